@@ -1,0 +1,357 @@
+#include "StudyLayout.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <locale>
+#include <memory>
+#include <sstream>
+#include <utility>
+
+namespace quilor
+{
+
+namespace
+{
+
+struct FileCloser
+{
+  void operator()(std::FILE *file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// A path that the C library would read only up to an embedded NUL names
+// another file than the caller meant; such a path is refused like an
+// over-long one.
+bool IsUsablePath(const std::string &path)
+{
+  return path.size() <= kMaxPathLength && path.find('\0') == std::string::npos;
+}
+
+// Whitespace of the classic locale, the set that formatted extraction of a
+// char skips: blank, tab, line feed, vertical tab, form feed, carriage return.
+inline bool IsSpace(unsigned char c)
+{
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * IDListReader --
+ *
+ *	Hands out the non-whitespace bytes of an open file one by one, the
+ *	way formatted extraction of a char does, through a fixed buffer so
+ *	that the file is never held in memory as a whole.
+ *
+ *----------------------------------------------------------------------
+ */
+
+class IDListReader
+{
+public:
+  explicit IDListReader(std::FILE *file) : file(file) {}
+
+  // Stores the next non-whitespace byte in c and returns true, or returns
+  // false once the file has ended or cannot be read further; from then on
+  // every call returns false.
+  bool Extract(char &c)
+  {
+    for (;;)
+    {
+      while (this->next != this->end)
+      {
+        const char byte = *this->next++;
+        if (!IsSpace(static_cast<unsigned char>(byte)))
+        {
+          c = byte;
+          return true;
+        }
+      }
+      if (!this->Refill())
+      {
+        return false;
+      }
+    }
+  }
+
+private:
+  bool Refill()
+  {
+    if (this->ended)
+    {
+      return false;
+    }
+    const std::size_t got = std::fread(this->buffer, 1, sizeof this->buffer, this->file);
+    this->next = this->buffer;
+    this->end = this->buffer + got;
+    this->ended = (got == 0);
+    return !this->ended;
+  }
+
+  std::FILE *file;
+  char buffer[64 * 1024];
+  const char *next = buffer;
+  const char *end = buffer;
+  bool ended = false;
+};
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * FileSize --
+ *
+ *	Opens the file, seeks to its end and takes the position there.
+ *
+ * Results:
+ *	The size in bytes, or -1 when the file cannot be opened, is a
+ *	directory, or gives no position at its end (a pipe, for one).
+ *
+ *----------------------------------------------------------------------
+ */
+
+off_t FileSize(const std::string &path)
+{
+  FilePtr file(std::fopen(path.c_str(), "r"));
+  if (!file)
+  {
+    return -1;
+  }
+  struct stat status;
+  if (fstat(fileno(file.get()), &status) != 0 || S_ISDIR(status.st_mode))
+  {
+    return -1;
+  }
+  if (fseeko(file.get(), 0, SEEK_END) != 0)
+  {
+    return -1;
+  }
+  return ftello(file.get());
+}
+
+} // namespace
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * MakeEnginePath --
+ *
+ *	Forms the engine's path from the installation directory: the
+ *	directory text, a forward slash and the engine's file name.
+ *
+ * Results:
+ *	True with the path in enginePath; false, with enginePath empty,
+ *	when the path would be longer than kMaxPathLength.
+ *
+ *----------------------------------------------------------------------
+ */
+
+bool MakeEnginePath(const std::string &installationDirectory, std::string &enginePath)
+{
+  enginePath.clear();
+  std::string path = installationDirectory;
+  path += '/';
+  path += kEngineFileName;
+  if (path.size() > kMaxPathLength)
+  {
+    return false;
+  }
+  enginePath = std::move(path);
+  return true;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * GetDataDirectory --
+ *
+ *	Cuts the ID list path right after its last separator, a forward
+ *	slash or a backslash, whichever comes last; the separator stays.
+ *
+ * Results:
+ *	True with the directory in dataDirectory, which is empty when the
+ *	path holds no separator; false, with dataDirectory empty, when the
+ *	path is longer than kMaxPathLength.
+ *
+ *----------------------------------------------------------------------
+ */
+
+bool GetDataDirectory(const std::string &idListPath, std::string &dataDirectory)
+{
+  dataDirectory.clear();
+  if (idListPath.size() > kMaxPathLength)
+  {
+    return false;
+  }
+  const std::string::size_type last = idListPath.find_last_of("/\\");
+  if (last != std::string::npos)
+  {
+    dataDirectory.assign(idListPath, 0, last + 1);
+  }
+  return true;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * ReadImageIDList --
+ *
+ *	Reads the ID list file. The number of IDs is the file's size in
+ *	bytes divided by 3, rounded down; each ID is then made of the next
+ *	two characters that are not whitespace. Once the file has ended,
+ *	every further ID receives no characters and stays empty; an ID that
+ *	received only its first character keeps that one.
+ *
+ * Results:
+ *	Exactly size / 3 IDs in file order; an empty list when the file
+ *	cannot be opened, is a directory, or its path is refused.
+ *
+ *----------------------------------------------------------------------
+ */
+
+std::vector<ImageID> ReadImageIDList(const std::string &idListPath)
+{
+  if (!IsUsablePath(idListPath))
+  {
+    return {};
+  }
+  const off_t size = FileSize(idListPath);
+  if (size < 3)
+  {
+    return {};
+  }
+  FilePtr file(std::fopen(idListPath.c_str(), "r"));
+  if (!file)
+  {
+    return {};
+  }
+
+  // Value-initialised IDs are empty, which is what every ID past the end
+  // of the file must be.
+  std::vector<ImageID> ids(static_cast<std::size_t>(size / 3));
+  auto reader = std::make_unique<IDListReader>(file.get());
+  for (ImageID &id : ids)
+  {
+    if (!reader->Extract(id[0]) || !reader->Extract(id[1]))
+    {
+      break;
+    }
+  }
+  return ids;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * MakeDataFileName --
+ *
+ *	Forms a data file's header name: the data directory, the ID's
+ *	characters up to its terminator (none for an empty ID) and the
+ *	suffix (nothing for a null suffix).
+ *
+ * Results:
+ *	True with the name in headerFileName; false, with headerFileName
+ *	empty, when the name would be longer than kMaxPathLength.
+ *
+ *----------------------------------------------------------------------
+ */
+
+bool MakeDataFileName(const std::string &dataDirectory, const ImageID &id,
+                      const char *suffix, std::string &headerFileName)
+{
+  headerFileName.clear();
+  std::string name = dataDirectory;
+  for (std::size_t i = 0; i + 1 < id.size() && id[i] != '\0'; ++i)
+  {
+    name += id[i];
+  }
+  if (suffix)
+  {
+    name += suffix;
+  }
+  if (name.size() > kMaxPathLength)
+  {
+    return false;
+  }
+  headerFileName = std::move(name);
+  return true;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * MakeImageFileName --
+ *
+ *	Forms the image file's name from its header file's name by
+ *	overwriting the last three characters with "img".
+ *
+ * Results:
+ *	The image file's name; an empty text when the header name is shorter
+ *	than three characters or longer than kMaxPathLength.
+ *
+ *----------------------------------------------------------------------
+ */
+
+std::string MakeImageFileName(const std::string &headerFileName)
+{
+  if (headerFileName.size() < 3 || headerFileName.size() > kMaxPathLength)
+  {
+    return {};
+  }
+  std::string imageFileName = headerFileName;
+  imageFileName.replace(imageFileName.size() - 3, 3, "img");
+  return imageFileName;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * DataFileExists --
+ *
+ *	Tests whether a path is present: read access to it is granted and
+ *	it is not a directory. The file is not opened.
+ *
+ * Results:
+ *	True when present; false for a missing or unreadable path, a
+ *	directory, or a refused path.
+ *
+ *----------------------------------------------------------------------
+ */
+
+bool DataFileExists(const std::string &path)
+{
+  if (!IsUsablePath(path) || access(path.c_str(), R_OK) != 0)
+  {
+    return false;
+  }
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * MakeEngineCommandLine --
+ *
+ *	Forms the command that starts the engine: the engine path in double
+ *	quotes, a blank, the ID list path as it is, a blank, the atlas count
+ *	as a stream writes an int, a tab and the end of line.
+ *
+ * Results:
+ *	The command text, line feed included.
+ *
+ *----------------------------------------------------------------------
+ */
+
+std::string MakeEngineCommandLine(const std::string &enginePath,
+                                  const std::string &idListPath, int atlasCount)
+{
+  std::ostringstream command;
+  command.imbue(std::locale::classic());
+  command << '"' << enginePath << '"' << ' ' << idListPath << ' ' << atlasCount << '\t'
+          << std::endl;
+  return command.str();
+}
+
+} // namespace quilor
