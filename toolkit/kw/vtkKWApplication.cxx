@@ -1,0 +1,311 @@
+#include "vtkKWApplication.h"
+
+#include "QUILORVersion.h"
+#include "vtkKWToolkitTclInit.h"
+#include "vtkKWWindowBase.h"
+#include "vtkObjectFactory.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <tk.h>
+
+vtkStandardNewMacro(vtkKWApplication);
+vtkCxxRevisionMacro(vtkKWApplication, "$Revision: 1.0$");
+
+namespace
+{
+Tcl_Interp *MainInterp = nullptr;
+
+void MainInterpDeleted(ClientData, Tcl_Interp *interp)
+{
+  if (MainInterp == interp)
+  {
+    MainInterp = nullptr;
+  }
+}
+
+// Returns false after writing "<what> error: <result>" to 'err'.
+bool Report(Tcl_Interp *interp, int status, const char *what, std::ostream *err)
+{
+  if (status == TCL_OK)
+  {
+    return true;
+  }
+  if (err)
+  {
+    *err << what << " error: " << Tcl_GetStringResult(interp) << std::endl;
+  }
+  return false;
+}
+} // namespace
+
+Tcl_Interp *vtkKWApplication::InitializeTcl(int argc, char *argv[], std::ostream *err)
+{
+  if (MainInterp)
+  {
+    if (err)
+    {
+      *err << "InitializeTcl error: a main interpreter exists already" << std::endl;
+    }
+    return nullptr;
+  }
+
+  Tcl_FindExecutable(argc > 0 && argv ? argv[0] : nullptr);
+  Tcl_Interp *interp = Tcl_CreateInterp();
+
+  Tcl_Obj *words = Tcl_NewListObj(0, nullptr);
+  for (int i = 1; i < argc; ++i)
+  {
+    Tcl_ListObjAppendElement(nullptr, words, Tcl_NewStringObj(argv[i], -1));
+  }
+  Tcl_SetVar2Ex(interp, "argv", nullptr, words, TCL_GLOBAL_ONLY);
+  Tcl_SetVar2Ex(interp, "argc", nullptr, Tcl_NewIntObj(argc > 0 ? argc - 1 : 0), TCL_GLOBAL_ONLY);
+  Tcl_SetVar2Ex(interp, "argv0", nullptr,
+                Tcl_NewStringObj(argc > 0 && argv ? argv[0] : "", -1), TCL_GLOBAL_ONLY);
+  Tcl_SetVar(interp, "tcl_interactive", "0", TCL_GLOBAL_ONLY);
+
+  if (!Report(interp, Tcl_Init(interp), "Tcl_Init", err) ||
+      !Report(interp, Tk_Init(interp), "Tk_Init", err))
+  {
+    Tcl_DeleteInterp(interp);
+    return nullptr;
+  }
+  Tcl_StaticPackage(interp, "Tk", Tk_Init, Tk_SafeInit);
+
+  Tcl_EvalEx(interp, "wm withdraw .", -1, TCL_EVAL_GLOBAL);
+  if (Tcl_EvalEx(interp, "package require tooltip", -1, TCL_EVAL_GLOBAL) != TCL_OK && err)
+  {
+    *err << "Warning: balloon help is not available: " << Tcl_GetStringResult(interp)
+         << std::endl;
+  }
+  Tcl_ResetResult(interp);
+
+  vtkKWToolkit_TclInit(interp);
+
+  MainInterp = interp;
+  Tcl_CallWhenDeleted(interp, MainInterpDeleted, nullptr);
+  return interp;
+}
+
+Tcl_Interp *vtkKWApplication::GetMainInterp()
+{
+  return MainInterp;
+}
+
+vtkKWApplication::vtkKWApplication()
+{
+  this->Application = this;
+  if (!MainInterp)
+  {
+    vtkErrorMacro("InitializeTcl must be called before an application is made.");
+  }
+  this->SetName("Application");
+}
+
+vtkKWApplication::~vtkKWApplication()
+{
+  while (!this->Windows.empty())
+  {
+    this->RemoveWindow(this->Windows.back());
+  }
+}
+
+void vtkKWApplication::SetName(const char *name)
+{
+  this->Name = name ? name : "";
+  this->PrettyName.clear();
+  if (MainInterp)
+  {
+    this->EvaluateWords({ "tk", "appname", this->Name });
+    Tcl_ResetResult(MainInterp);
+  }
+}
+
+int vtkKWApplication::GetMajorVersion() const
+{
+  return QUILOR_VERSION_MAJOR;
+}
+
+int vtkKWApplication::GetMinorVersion() const
+{
+  return QUILOR_VERSION_MINOR;
+}
+
+const char *vtkKWApplication::GetPrettyName()
+{
+  this->PrettyName = this->Name + " " + std::to_string(this->GetMajorVersion()) + "." +
+                     std::to_string(this->GetMinorVersion());
+  return this->PrettyName.c_str();
+}
+
+void vtkKWApplication::SetHelpDialogStartingPage(const char *page)
+{
+  this->HelpDialogStartingPage = page ? page : "";
+}
+
+void vtkKWApplication::DisplayHelpDialog(vtkKWWindowBase *)
+{
+}
+
+int vtkKWApplication::AddWindow(vtkKWWindowBase *win)
+{
+  if (!win || std::find(this->Windows.begin(), this->Windows.end(), win) != this->Windows.end())
+  {
+    return 0;
+  }
+  win->Register(this);
+  this->Windows.push_back(win);
+  if (!win->GetApplication())
+  {
+    win->SetApplication(this);
+  }
+  return 1;
+}
+
+int vtkKWApplication::RemoveWindow(vtkKWWindowBase *win)
+{
+  auto it = std::find(this->Windows.begin(), this->Windows.end(), win);
+  if (it == this->Windows.end())
+  {
+    return 0;
+  }
+  this->Windows.erase(it);
+  win->UnRegister(this);
+  return 1;
+}
+
+vtkKWWindowBase *vtkKWApplication::GetNthWindow(int rank) const
+{
+  if (rank < 0 || rank >= static_cast<int>(this->Windows.size()))
+  {
+    return nullptr;
+  }
+  return this->Windows[rank];
+}
+
+const char *vtkKWApplication::GetInstallationDirectory()
+{
+  const char *exe = Tcl_GetNameOfExecutable();
+  std::string dir = exe ? exe : "";
+  for (char &c : dir)
+  {
+    if (c == '\\')
+    {
+      c = '/';
+    }
+  }
+  std::string::size_type slash = dir.rfind('/');
+  if (slash == std::string::npos)
+  {
+    dir.clear();
+  }
+  else
+  {
+    dir.erase(slash == 0 ? 1 : slash);
+  }
+  this->InstallationDirectory = dir;
+  return this->InstallationDirectory.c_str();
+}
+
+const char *vtkKWApplication::Script(const char *format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  const char *result = this->ScriptV(format, args);
+  va_end(args);
+  return result;
+}
+
+const char *vtkKWApplication::ScriptV(const char *format, va_list args)
+{
+  if (!MainInterp)
+  {
+    return nullptr;
+  }
+  va_list measure;
+  va_copy(measure, args);
+  int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  if (length < 0)
+  {
+    return nullptr;
+  }
+  std::vector<char> buffer(static_cast<size_t>(length) + 1);
+  std::vsnprintf(buffer.data(), buffer.size(), format, args);
+
+  if (Tcl_EvalEx(MainInterp, buffer.data(), length, TCL_EVAL_GLOBAL) != TCL_OK)
+  {
+    std::cerr << "Script error: " << Tcl_GetStringResult(MainInterp) << "\n  while evaluating: "
+              << buffer.data() << std::endl;
+  }
+  return Tcl_GetStringResult(MainInterp);
+}
+
+int vtkKWApplication::EvaluateWords(const std::vector<std::string> &words)
+{
+  if (!MainInterp)
+  {
+    return TCL_ERROR;
+  }
+  std::vector<Tcl_Obj *> objv;
+  for (const std::string &w : words)
+  {
+    Tcl_Obj *o = Tcl_NewStringObj(w.c_str(), static_cast<int>(w.size()));
+    Tcl_IncrRefCount(o);
+    objv.push_back(o);
+  }
+  int status = Tcl_EvalObjv(MainInterp, static_cast<int>(objv.size()), objv.data(), TCL_EVAL_GLOBAL);
+  for (Tcl_Obj *o : objv)
+  {
+    Tcl_DecrRefCount(o);
+  }
+  return status;
+}
+
+void vtkKWApplication::ProcessPendingEvents()
+{
+  if (MainInterp)
+  {
+    Tcl_EvalEx(MainInterp, "update", -1, TCL_EVAL_GLOBAL);
+  }
+}
+
+void vtkKWApplication::ProcessIdleTasks()
+{
+  if (MainInterp)
+  {
+    Tcl_EvalEx(MainInterp, "update idletasks", -1, TCL_EVAL_GLOBAL);
+  }
+}
+
+void vtkKWApplication::Start()
+{
+  this->Start(0, nullptr);
+}
+
+void vtkKWApplication::Start(int, char *[])
+{
+  while (MainInterp && this->GetNumberOfWindows() > 0)
+  {
+    Tcl_DoOneEvent(0);
+  }
+}
+
+int vtkKWApplication::Exit()
+{
+  if (this->InExit)
+  {
+    return 0;
+  }
+  this->InExit = 1;
+  while (!this->Windows.empty())
+  {
+    vtkKWWindowBase *win = this->Windows.back();
+    win->Register(this);
+    win->Close();
+    this->RemoveWindow(win);
+    win->UnRegister(this);
+  }
+  this->InExit = 0;
+  return 1;
+}

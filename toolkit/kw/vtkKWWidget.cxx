@@ -1,0 +1,277 @@
+#include "vtkKWWidget.h"
+
+#include "vtkKWApplication.h"
+#include "vtkObjectFactory.h"
+#include "vtkTclUtil.h"
+
+vtkStandardNewMacro(vtkKWWidget);
+vtkCxxRevisionMacro(vtkKWWidget, "$Revision: 1.0$");
+
+namespace
+{
+int TopLevelCounter = 0;
+}
+
+vtkKWWidget::~vtkKWWidget()
+{
+  if (this->Created && vtkKWApplication::GetMainInterp() &&
+      !Tcl_InterpDeleted(vtkKWApplication::GetMainInterp()))
+  {
+    this->EvaluateWords({ "destroy", this->WidgetName });
+  }
+}
+
+void vtkKWWidget::SetParent(vtkKWWidget *parent)
+{
+  if (this->Created && parent != this->Parent)
+  {
+    vtkErrorMacro("The parent of a created widget cannot change.");
+    return;
+  }
+  this->Parent = parent;
+}
+
+const char *vtkKWWidget::GetWidgetName()
+{
+  if (this->WidgetName.empty())
+  {
+    if (this->Parent)
+    {
+      std::string parentName = this->Parent->GetWidgetName();
+      if (parentName == ".")
+      {
+        parentName.clear();
+      }
+      this->WidgetName = parentName + "." + this->GetClassName() +
+                         std::to_string(this->Parent->ChildCounter++);
+    }
+    else
+    {
+      this->WidgetName = std::string(".") + this->GetClassName() + std::to_string(TopLevelCounter++);
+    }
+  }
+  return this->WidgetName.c_str();
+}
+
+void vtkKWWidget::Create()
+{
+  if (this->Created)
+  {
+    vtkErrorMacro("The widget is already created.");
+    return;
+  }
+  if (!this->GetApplication() && this->Parent)
+  {
+    this->SetApplication(this->Parent->GetApplication());
+  }
+  if (!this->GetApplication() || !vtkKWApplication::GetMainInterp())
+  {
+    vtkErrorMacro("The widget cannot be created without an application.");
+    return;
+  }
+  if (this->Parent && !this->Parent->IsCreated())
+  {
+    vtkErrorMacro("The widget cannot be created before its parent.");
+    return;
+  }
+  this->GetWidgetName();
+  this->CreateWidget();
+}
+
+void vtkKWWidget::CreateWidget()
+{
+  this->CreateTkWidget("frame");
+}
+
+int vtkKWWidget::CreateTkWidget(const char *tkCommand, const std::vector<std::string> &options)
+{
+  std::vector<std::string> words = { tkCommand, this->GetWidgetName() };
+  words.insert(words.end(), options.begin(), options.end());
+  if (this->EvaluateWords(words) != TCL_OK)
+  {
+    vtkErrorMacro("Could not create " << this->WidgetName << ": "
+                                      << Tcl_GetStringResult(vtkKWApplication::GetMainInterp()));
+    return 0;
+  }
+  this->Created = 1;
+  return 1;
+}
+
+int vtkKWWidget::CheckCreated(const char *setter) const
+{
+  if (this->Created)
+  {
+    return 1;
+  }
+  std::cerr << this->GetClassName() << "::" << setter
+            << ": the widget is not created yet; nothing was changed.\n";
+  return 0;
+}
+
+int vtkKWWidget::EvaluateWords(const std::vector<std::string> &words)
+{
+  vtkKWApplication *app = this->GetApplication();
+  if (!app)
+  {
+    return TCL_ERROR;
+  }
+  return app->EvaluateWords(words);
+}
+
+std::string vtkKWWidget::MakeObjectMethodCommand(vtkObject *object, const char *method)
+{
+  if (!object || !method)
+  {
+    return "";
+  }
+  const char *name = nullptr;
+  std::string temp;
+  if (vtkKWObject *kw = vtkKWObject::SafeDownCast(object))
+  {
+    if (!kw->GetApplication())
+    {
+      kw->SetApplication(this->GetApplication());
+    }
+    name = kw->GetTclName();
+  }
+  else if (Tcl_Interp *interp = vtkKWApplication::GetMainInterp())
+  {
+    vtkTclGetObjectFromPointer(interp, object, "vtkObject");
+    temp = Tcl_GetStringResult(interp);
+    name = temp.c_str();
+  }
+  if (!name || !*name)
+  {
+    return "";
+  }
+  return std::string(name) + " " + method;
+}
+
+int vtkKWWidget::SetConfigurationOption(const char *option, const char *value)
+{
+  if (!this->CheckCreated(option))
+  {
+    return 0;
+  }
+  if (this->EvaluateWords({ this->WidgetName, "configure", option, value ? value : "" }) != TCL_OK)
+  {
+    vtkErrorMacro("Could not set " << option << ": "
+                                   << Tcl_GetStringResult(vtkKWApplication::GetMainInterp()));
+    return 0;
+  }
+  return 1;
+}
+
+int vtkKWWidget::SetConfigurationOptionAsInt(const char *option, int value)
+{
+  return this->SetConfigurationOption(option, std::to_string(value).c_str());
+}
+
+const char *vtkKWWidget::GetConfigurationOption(const char *option)
+{
+  this->OptionValue.clear();
+  if (this->Created && this->EvaluateWords({ this->WidgetName, "cget", option }) == TCL_OK)
+  {
+    this->OptionValue = Tcl_GetStringResult(vtkKWApplication::GetMainInterp());
+  }
+  return this->OptionValue.c_str();
+}
+
+int vtkKWWidget::GetConfigurationOptionAsInt(const char *option)
+{
+  int value = 0;
+  Tcl_GetInt(nullptr, this->GetConfigurationOption(option), &value);
+  return value;
+}
+
+int vtkKWWidget::HasConfigurationOption(const char *option)
+{
+  return this->Created &&
+         this->EvaluateWords({ this->WidgetName, "configure", option }) == TCL_OK;
+}
+
+void vtkKWWidget::SetBalloonHelpString(const char *text)
+{
+  if (!this->CheckCreated("SetBalloonHelpString"))
+  {
+    return;
+  }
+  this->BalloonHelpString = text ? text : "";
+  if (this->BalloonHelpString.empty())
+  {
+    this->EvaluateWords({ "tooltip::clear", this->WidgetName });
+  }
+  else
+  {
+    this->EvaluateWords({ "tooltip::tooltip", this->WidgetName, this->BalloonHelpString });
+  }
+  Tcl_ResetResult(vtkKWApplication::GetMainInterp());
+}
+
+void vtkKWWidget::SetWidth(int width)
+{
+  this->SetConfigurationOptionAsInt("-width", width);
+}
+
+int vtkKWWidget::GetWidth()
+{
+  return this->GetConfigurationOptionAsInt("-width");
+}
+
+void vtkKWWidget::SetHeight(int height)
+{
+  this->SetConfigurationOptionAsInt("-height", height);
+}
+
+int vtkKWWidget::GetHeight()
+{
+  return this->GetConfigurationOptionAsInt("-height");
+}
+
+void vtkKWWidget::SetBorderWidth(int width)
+{
+  this->SetConfigurationOptionAsInt("-borderwidth", width);
+}
+
+int vtkKWWidget::GetBorderWidth()
+{
+  return this->GetConfigurationOptionAsInt("-borderwidth");
+}
+
+void vtkKWWidget::SetRelief(const char *relief)
+{
+  this->SetConfigurationOption("-relief", relief);
+}
+
+const char *vtkKWWidget::GetRelief()
+{
+  return this->GetConfigurationOption("-relief");
+}
+
+void vtkKWWidget::SetPadX(int pad)
+{
+  this->SetConfigurationOptionAsInt("-padx", pad);
+}
+
+int vtkKWWidget::GetPadX()
+{
+  return this->GetConfigurationOptionAsInt("-padx");
+}
+
+void vtkKWWidget::SetPadY(int pad)
+{
+  this->SetConfigurationOptionAsInt("-pady", pad);
+}
+
+int vtkKWWidget::GetPadY()
+{
+  return this->GetConfigurationOptionAsInt("-pady");
+}
+
+void vtkKWWidget::Focus()
+{
+  if (this->CheckCreated("Focus"))
+  {
+    this->EvaluateWords({ "focus", this->WidgetName });
+  }
+}

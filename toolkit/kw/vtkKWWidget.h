@@ -1,0 +1,103 @@
+#ifndef vtkKWWidget_h
+#define vtkKWWidget_h
+
+// A widget: a Tk window with a parent widget. Life cycle: New, SetParent,
+// Create (which makes the Tk window), setters that configure the live Tk
+// window, Delete (which destroys it). A setter called before Create changes
+// nothing and says so on the standard error stream.
+
+#include "vtkKWObject.h"
+
+#include <string>
+#include <vector>
+
+class vtkKWWidget : public vtkKWObject
+{
+  vtkTypeRevisionMacro(vtkKWWidget, vtkKWObject);
+
+public:
+  // A plain Tk frame.
+  static vtkKWWidget *New();
+
+  virtual void SetParent(vtkKWWidget *parent);
+  vtkKWWidget *GetParent() const { return this->Parent; }
+
+  // Makes the Tk window. The widget takes the parent's application when it
+  // has none of its own. Does nothing when the widget exists already or no
+  // application can be found.
+  virtual void Create();
+  int IsCreated() const { return this->Created; }
+
+  // The Tk path: the parent's path, a dot, the class name and a counter kept
+  // by the parent ("." and a process-wide counter without a parent). Fixed
+  // on first use.
+  const char *GetWidgetName();
+
+  // Balloon help shown after a short hover; an empty text removes it.
+  virtual void SetBalloonHelpString(const char *text);
+  const char *GetBalloonHelpString() const { return this->BalloonHelpString.c_str(); }
+
+  // Common Tk options of the widget's main Tk window.
+  virtual void SetWidth(int width);
+  virtual int GetWidth();
+  virtual void SetHeight(int height);
+  virtual int GetHeight();
+  virtual void SetBorderWidth(int width);
+  virtual int GetBorderWidth();
+  virtual void SetRelief(const char *relief);
+  virtual const char *GetRelief();
+  void SetReliefToRaised() { this->SetRelief("raised"); }
+  void SetReliefToSunken() { this->SetRelief("sunken"); }
+  void SetReliefToFlat() { this->SetRelief("flat"); }
+  void SetReliefToRidge() { this->SetRelief("ridge"); }
+  void SetReliefToSolid() { this->SetRelief("solid"); }
+  void SetReliefToGroove() { this->SetRelief("groove"); }
+  virtual void SetPadX(int pad);
+  virtual int GetPadX();
+  virtual void SetPadY(int pad);
+  virtual int GetPadY();
+
+  // Gives the keyboard focus to the widget.
+  virtual void Focus();
+
+  // Sets or reads one Tk option of the main Tk window; the value is passed
+  // as one word, never substituted. Setting returns 1 on success.
+  int SetConfigurationOption(const char *option, const char *value);
+  int SetConfigurationOptionAsInt(const char *option, int value);
+  const char *GetConfigurationOption(const char *option);
+  int GetConfigurationOptionAsInt(const char *option);
+
+  // Returns 1 when the main Tk window exists and has 'option'.
+  int HasConfigurationOption(const char *option);
+
+protected:
+  vtkKWWidget() = default;
+  ~vtkKWWidget() override;
+
+  // Makes the Tk windows of the widget; the default is a frame. Called by
+  // Create once the name and the application are known.
+  virtual void CreateWidget();
+
+  // Evaluates "<tkCommand> <path> <options...>" with each option one word.
+  // Returns 1 on success.
+  int CreateTkWidget(const char *tkCommand, const std::vector<std::string> &options = {});
+
+  // Returns 1 when the widget exists; otherwise reports that 'setter' was
+  // called too early and returns 0.
+  int CheckCreated(const char *setter) const;
+
+  // "<script name of object> <method>", or "" when 'object' has no name.
+  std::string MakeObjectMethodCommand(vtkObject *object, const char *method);
+
+  // Evaluates the words as one command in the application's interpreter.
+  int EvaluateWords(const std::vector<std::string> &words);
+
+  vtkKWWidget *Parent = nullptr;
+  std::string WidgetName;
+  std::string BalloonHelpString;
+  std::string OptionValue;
+  int Created = 0;
+  int ChildCounter = 0;
+};
+
+#endif

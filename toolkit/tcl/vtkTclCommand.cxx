@@ -1,0 +1,23 @@
+#include "vtkTclCommand.h"
+
+#include "vtkObjectFactory.h"
+
+vtkStandardNewMacro(vtkTclCommand);
+vtkCxxRevisionMacro(vtkTclCommand, "$Revision: 1.0$");
+
+void vtkTclCommand::Execute(vtkObject *, unsigned long, void *)
+{
+  if (!this->Interp || this->StringCommand.empty())
+  {
+    return;
+  }
+  Tcl_Preserve(this->Interp);
+  if (Tcl_EvalEx(this->Interp, this->StringCommand.c_str(), -1, TCL_EVAL_GLOBAL) != TCL_OK)
+  {
+    const char *info = Tcl_GetVar(this->Interp, "errorInfo", TCL_GLOBAL_ONLY);
+    std::cerr << "Error returned from vtk/tcl callback:\n"
+              << this->StringCommand << "\n"
+              << (info ? info : Tcl_GetStringResult(this->Interp)) << "\n";
+  }
+  Tcl_Release(this->Interp);
+}
