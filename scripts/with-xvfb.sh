@@ -15,6 +15,7 @@ done
 authdir=$(mktemp -d)
 export XAUTHORITY="$authdir/Xauthority"
 touch "$XAUTHORITY"
+touch "$XAUTHORITY"
 xauth -q -f "$XAUTHORITY" add ":$n" . "$(mcookie)"
 
 Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -auth "$XAUTHORITY" >"$authdir/xvfb.log" 2>&1 &
