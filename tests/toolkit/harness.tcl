@@ -8,7 +8,12 @@ namespace import ::tcltest::*
 proc finish {} {
     set failed $::tcltest::numTests(Failed)
     set total $::tcltest::numTests(Total)
+    # cleanupTests ends a Tk application with exit status 0 by itself.
+    rename ::exit ::harnessExit
+    proc ::exit {args} {}
     ::tcltest::cleanupTests
+    rename ::exit {}
+    rename ::harnessExit ::exit
     if {$total == 0} {
         puts stderr "no test ran"
         exit 1
