@@ -57,7 +57,6 @@ void vtkKWWidget::Create()
 {
   if (this->Created)
   {
-    vtkErrorMacro("The widget is already created.");
     return;
   }
   if (!this->GetApplication() && this->Parent)

@@ -23,8 +23,8 @@ public:
   vtkKWWidget *GetParent() const { return this->Parent; }
 
   // Makes the Tk window. The widget takes the parent's application when it
-  // has none of its own. Does nothing when the widget exists already or no
-  // application can be found.
+  // has none of its own. Does nothing when the widget exists already; reports
+  // an error when no application can be found or the parent does not exist.
   virtual void Create();
   int IsCreated() const { return this->Created; }
 
