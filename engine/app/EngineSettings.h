@@ -1,0 +1,54 @@
+#ifndef EngineSettings_h
+#define EngineSettings_h
+
+// The engine's optional settings, read from a text file of "key = value"
+// lines beside the executable. Blank lines and lines whose first non-blank
+// character is '#' are ignored. Keys:
+//   method        = patch | majority     (default patch)
+//   patch_radius  = 0 .. 5               (default 2)
+//   search_radius = 0 .. 5               (default 1)
+//   threads       = 0 .. 1024, 0 = every core (default 0)
+
+#include <memory>
+#include <string>
+
+namespace quilor
+{
+
+class LabelFusion;
+
+class EngineSettings
+{
+public:
+  enum class Method
+  {
+    Patch,
+    Majority
+  };
+
+  static constexpr const char kFileName[] = "QUILOR_command.conf";
+
+  Method FusionMethod = Method::Patch;
+  int PatchRadius;
+  int SearchRadius;
+  unsigned Threads = 0;
+
+  EngineSettings();
+
+  // Returns the settings of the file at path, or the defaults when there is
+  // no file there. Throws EngineError, naming the file and line, when the
+  // file cannot be read, a line is not "key = value", the key is unknown or
+  // the value is not allowed.
+  static EngineSettings Read(const std::string &path);
+
+  // Returns the path of the settings file beside the running executable,
+  // or "" when the executable's directory cannot be found.
+  static std::string DefaultPath();
+
+  // Returns the fusion that the settings choose.
+  std::unique_ptr<LabelFusion> MakeFusion() const;
+};
+
+} // namespace quilor
+
+#endif

@@ -1,0 +1,45 @@
+#ifndef SegmentationEngine_h
+#define SegmentationEngine_h
+
+// The engine's whole run: check the study named by the command line, read
+// the atlases, segment every other listed image and write its segmentation.
+// Progress lines go to one stream and messages for a person to another.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quilor
+{
+
+class SegmentationEngine
+{
+public:
+  // Exit statuses of Run.
+  static constexpr int kSuccess = 0;
+  static constexpr int kFailure = 1;
+  static constexpr int kUsage = 2;
+
+  SegmentationEngine(std::ostream &progress, std::ostream &messages)
+      : progress_(progress), messages_(messages)
+  {
+  }
+
+  // Runs the engine on arguments (the ID list path and the atlas count,
+  // without the program name) with the settings file at settingsPath, which
+  // may be absent. Returns kSuccess when every target was segmented, kUsage
+  // for a wrong number of arguments and kFailure for any other problem, after
+  // writing a message about it. A study that fails its checks is left as it
+  // was.
+  int Run(const std::vector<std::string> &arguments, const std::string &settingsPath);
+
+private:
+  void Segment(const std::vector<std::string> &arguments, const std::string &settingsPath);
+
+  std::ostream &progress_;
+  std::ostream &messages_;
+};
+
+} // namespace quilor
+
+#endif

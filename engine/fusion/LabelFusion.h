@@ -1,0 +1,54 @@
+#ifndef LabelFusion_h
+#define LabelFusion_h
+
+// A way of fusing the labels of registered atlases into a segmentation of a
+// target image. Subclasses vote over the compact label indices of an
+// AtlasLibrary inside its region; Segment turns that into label values for
+// the whole image.
+
+#include "AtlasLibrary.h"
+#include "ParallelLoop.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quilor
+{
+
+class LabelFusion
+{
+public:
+  virtual ~LabelFusion() = default;
+
+  // Returns the name under which progress is reported.
+  virtual std::string Name() const = 0;
+
+  // Returns the margin and pad that the AtlasLibrary must have so that the
+  // result equals that of fusing over the whole image.
+  virtual int RequiredMargin() const = 0;
+  virtual int RequiredPad() const = 0;
+
+  // Sets the number of threads; 0, the default, uses every core.
+  void SetThreads(unsigned threads) { threads_ = threads; }
+  unsigned Threads() const { return threads_; }
+
+  // Returns the segmentation of target, an image of the library's image
+  // size, as label values. Calls progress with the fraction done.
+  Volume<std::int32_t> Segment(const AtlasLibrary &library, const Volume<float> &target,
+                               const ParallelLoop::Progress &progress = {}) const;
+
+protected:
+  // Returns the label index of every voxel of the library's region, x
+  // fastest. paddedTarget is the target as AtlasLibrary::PrepareTarget gives
+  // it. The region is not empty.
+  virtual Volume<LabelTable::Index> FuseRegion(const AtlasLibrary &library,
+                                               const Volume<float> &paddedTarget,
+                                               const ParallelLoop::Progress &progress) const = 0;
+
+private:
+  unsigned threads_ = 0;
+};
+
+} // namespace quilor
+
+#endif

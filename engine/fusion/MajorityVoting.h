@@ -1,0 +1,27 @@
+#ifndef MajorityVoting_h
+#define MajorityVoting_h
+
+// Each atlas gives one vote to its own label at the same voxel; the label
+// with most votes wins, and among tied labels the smallest value wins.
+
+#include "LabelFusion.h"
+
+namespace quilor
+{
+
+class MajorityVoting : public LabelFusion
+{
+public:
+  std::string Name() const override { return "MajorityVoting"; }
+  int RequiredMargin() const override { return 1; }
+  int RequiredPad() const override { return 0; }
+
+protected:
+  Volume<LabelTable::Index> FuseRegion(const AtlasLibrary &library,
+                                       const Volume<float> &paddedTarget,
+                                       const ParallelLoop::Progress &progress) const override;
+};
+
+} // namespace quilor
+
+#endif

@@ -1,0 +1,203 @@
+#include "SegmentationWriter.h"
+
+#include "EngineError.h"
+#include "NiftiImagePointer.h"
+#include "StudyLayout.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <csignal>
+#include <limits>
+#include <unistd.h>
+#include <vector>
+
+namespace quilor
+{
+
+namespace
+{
+
+// Returns the labels converted to the bytes of datatype, in the machine's
+// byte order.
+std::vector<unsigned char> EncodeLabels(const Volume<std::int32_t> &labels, int datatype)
+{
+  const std::vector<std::int32_t> &values = labels.Values();
+  std::vector<unsigned char> bytes;
+  if (datatype == DT_UINT8)
+  {
+    bytes.assign(values.begin(), values.end());
+  }
+  else if (datatype == DT_INT16)
+  {
+    std::vector<std::int16_t> narrow(values.begin(), values.end());
+    bytes.resize(narrow.size() * sizeof(std::int16_t));
+    std::memcpy(bytes.data(), narrow.data(), bytes.size());
+  }
+  else
+  {
+    bytes.resize(values.size() * sizeof(std::int32_t));
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+  }
+  return bytes;
+}
+
+// The temporary files of the write in progress, for the signal handler.
+char g_pendingHeader[4096];
+char g_pendingImage[4096];
+volatile std::sig_atomic_t g_pending = 0;
+
+extern "C" void RemovePendingFiles(int signal)
+{
+  if (g_pending)
+  {
+    unlink(g_pendingImage);
+    unlink(g_pendingHeader);
+  }
+  raise(signal);
+}
+
+// Removes the two temporary files of a write unless told they were renamed.
+class TemporaryPair
+{
+public:
+  TemporaryPair(std::string header, std::string image)
+      : header_(std::move(header)), image_(std::move(image))
+  {
+    if (header_.size() < sizeof g_pendingHeader && image_.size() < sizeof g_pendingImage)
+    {
+      std::memcpy(g_pendingHeader, header_.c_str(), header_.size() + 1);
+      std::memcpy(g_pendingImage, image_.c_str(), image_.size() + 1);
+      g_pending = 1;
+    }
+  }
+  ~TemporaryPair()
+  {
+    g_pending = 0;
+    if (!kept_)
+    {
+      std::remove(image_.c_str());
+      std::remove(header_.c_str());
+    }
+  }
+  TemporaryPair(const TemporaryPair &) = delete;
+  TemporaryPair &operator=(const TemporaryPair &) = delete;
+
+  void Keep() { kept_ = true; }
+
+private:
+  std::string header_;
+  std::string image_;
+  bool kept_ = false;
+};
+
+} // namespace
+
+void SegmentationWriter::RemoveTemporaryFilesOnSignal()
+{
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = RemovePendingFiles;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP})
+  {
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+int SegmentationWriter::ChooseDataType(const Volume<std::int32_t> &labels)
+{
+  const std::vector<std::int32_t> &values = labels.Values();
+  if (values.empty())
+  {
+    return DT_UINT8;
+  }
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  if (*low >= 0 && *high <= 255)
+  {
+    return DT_UINT8;
+  }
+  if (*low >= std::numeric_limits<std::int16_t>::min() &&
+      *high <= std::numeric_limits<std::int16_t>::max())
+  {
+    return DT_INT16;
+  }
+  return DT_INT32;
+}
+
+std::string SegmentationWriter::TemporaryPrefix(const std::string &headerPath)
+{
+  const std::size_t cut = headerPath.find_last_of("/\\");
+  const std::string directory = cut == std::string::npos ? "" : headerPath.substr(0, cut + 1);
+  std::string name = cut == std::string::npos ? headerPath : headerPath.substr(cut + 1);
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".hdr") == 0)
+  {
+    name.resize(name.size() - 4);
+  }
+  return directory + "." + name + ".writing-" + std::to_string(getpid());
+}
+
+void SegmentationWriter::Write(const AnalyzeImage &geometry, const Volume<std::int32_t> &labels,
+                               const std::string &headerPath)
+{
+  const std::string imagePath = MakeImageFileName(headerPath);
+  const int datatype = ChooseDataType(labels);
+  std::vector<unsigned char> bytes = EncodeLabels(labels, datatype);
+
+  NiftiImagePointer out(nifti_copy_nim_info(&geometry.Header()));
+  if (!out)
+  {
+    throw std::bad_alloc();
+  }
+  out->datatype = datatype;
+  nifti_datatype_sizes(datatype, &out->nbyper, &out->swapsize);
+  out->scl_slope = 0.0f;
+  out->scl_inter = 0.0f;
+  const auto [low, high] = std::minmax_element(labels.Values().begin(), labels.Values().end());
+  out->cal_min = labels.Values().empty() ? 0.0f : static_cast<float>(*low);
+  out->cal_max = labels.Values().empty() ? 0.0f : static_cast<float>(*high);
+  std::snprintf(out->descrip, sizeof out->descrip, "QUILOR segmentation");
+
+  const std::string prefix = TemporaryPrefix(headerPath);
+  if (nifti_set_filenames(out.get(), prefix.c_str(), 0, 1) != 0)
+  {
+    throw EngineError(headerPath + ": no file name can be formed for the segmentation.");
+  }
+  TemporaryPair temporary(out->fname, out->iname);
+  const std::string temporaryHeader = out->fname;
+  const std::string temporaryImage = out->iname;
+
+  out->data = bytes.data();
+  nifti_image_write(out.get());
+  out->data = nullptr;
+
+  // The library reports no write errors; read the pair back to find them.
+  NiftiImagePointer check(nifti_image_read(temporaryHeader.c_str(), 1));
+  const bool same = check && check->data && check->datatype == datatype &&
+                    check->nx == geometry.Header().nx && check->ny == geometry.Header().ny &&
+                    check->nz == geometry.Header().nz &&
+                    check->nvox * static_cast<std::size_t>(check->nbyper) == bytes.size() &&
+                    std::memcmp(check->data, bytes.data(), bytes.size()) == 0;
+  if (!same)
+  {
+    throw EngineError(headerPath + ": the segmentation could not be written in its directory "
+                                   "(is the disk full or the directory read-only?).");
+  }
+  if (std::rename(temporaryImage.c_str(), imagePath.c_str()) != 0)
+  {
+    throw EngineError(imagePath + ": the segmentation image file cannot be put in place (" +
+                      std::strerror(errno) + ").");
+  }
+  if (std::rename(temporaryHeader.c_str(), headerPath.c_str()) != 0)
+  {
+    const std::string reason = std::strerror(errno);
+    std::remove(imagePath.c_str());
+    throw EngineError(headerPath + ": the segmentation header file cannot be put in place (" +
+                      reason + ").");
+  }
+  temporary.Keep();
+}
+
+} // namespace quilor
