@@ -1,13 +1,23 @@
 #include "vtkKWApplication.h"
 
 #include "QUILORVersion.h"
+#include "vtkKWMessageDialog.h"
 #include "vtkKWToolkitTclInit.h"
 #include "vtkKWWindowBase.h"
 #include "vtkObjectFactory.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <tk.h>
+#include <unistd.h>
+
+extern char **environ;
 
 vtkStandardNewMacro(vtkKWApplication);
 vtkCxxRevisionMacro(vtkKWApplication, "$Revision: 1.0$");
@@ -36,6 +46,83 @@ bool Report(Tcl_Interp *interp, int status, const char *what, std::ostream *err)
     *err << what << " error: " << Tcl_GetStringResult(interp) << std::endl;
   }
   return false;
+}
+
+/*
+ * FindOnPath --
+ *   Returns the full name of the first executable regular file called
+ *   'program' in the folders of PATH (an empty entry is the current folder),
+ *   or "" when there is none.
+ */
+std::string FindOnPath(const std::string &program)
+{
+  const char *path = std::getenv("PATH");
+  std::string folders = path ? path : "";
+  std::string::size_type start = 0;
+  while (start <= folders.size())
+  {
+    std::string::size_type end = folders.find(':', start);
+    if (end == std::string::npos)
+    {
+      end = folders.size();
+    }
+    std::string folder = folders.substr(start, end - start);
+    std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + program;
+    struct stat info;
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0)
+    {
+      return candidate;
+    }
+    start = end + 1;
+  }
+  return "";
+}
+
+// Reaps a started program once it has ended, looking again every second.
+void ReapChild(ClientData cd)
+{
+  pid_t pid = static_cast<pid_t>(reinterpret_cast<intptr_t>(cd));
+  pid_t done;
+  do
+  {
+    done = waitpid(pid, nullptr, WNOHANG);
+  } while (done < 0 && errno == EINTR);
+  if (done == 0)
+  {
+    Tcl_CreateTimerHandler(1000, ReapChild, cd);
+  }
+}
+
+/*
+ * Launch --
+ *   Starts 'program' with the arguments 'args', without a shell and with
+ *   the standard input read from /dev/null, and does not wait for it; the
+ *   child is reaped from the event loop. Returns true when it was started.
+ */
+bool Launch(const std::string &program, const std::vector<std::string> &args)
+{
+  std::vector<std::string> words = { program };
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char *> argv;
+  for (std::string &w : words)
+  {
+    argv.push_back(&w[0]);
+  }
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  int status = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (status != 0)
+  {
+    return false;
+  }
+  ReapChild(reinterpret_cast<ClientData>(static_cast<intptr_t>(pid)));
+  return true;
 }
 } // namespace
 
@@ -143,8 +230,29 @@ void vtkKWApplication::SetHelpDialogStartingPage(const char *page)
   this->HelpDialogStartingPage = page ? page : "";
 }
 
-void vtkKWApplication::DisplayHelpDialog(vtkKWWindowBase *)
+/*
+ * DisplayHelpDialog --
+ *   Opens the help starting page with xdg-open when PATH has it, else tells
+ *   the page in a message dialog over 'master'.
+ */
+void vtkKWApplication::DisplayHelpDialog(vtkKWWindowBase *master)
 {
+  std::string opener = FindOnPath("xdg-open");
+  if (!opener.empty() && !this->HelpDialogStartingPage.empty() &&
+      Launch(opener, { this->HelpDialogStartingPage }))
+  {
+    return;
+  }
+  vtkKWMessageDialog *dialog = vtkKWMessageDialog::New();
+  if (master && master->IsCreated())
+  {
+    dialog->SetParent(master);
+  }
+  dialog->SetApplication(this);
+  dialog->Create();
+  dialog->SetText(("Please open:\n" + this->HelpDialogStartingPage).c_str());
+  dialog->Invoke();
+  dialog->Delete();
 }
 
 int vtkKWApplication::AddWindow(vtkKWWindowBase *win)
@@ -298,6 +406,27 @@ int vtkKWApplication::Exit()
     return 0;
   }
   this->InExit = 1;
+  if (this->PromptBeforeExit)
+  {
+    vtkKWMessageDialog *dialog = vtkKWMessageDialog::New();
+    vtkKWWindowBase *master = this->GetNthWindow(0);
+    if (master && master->IsCreated())
+    {
+      dialog->SetParent(master);
+    }
+    dialog->SetApplication(this);
+    dialog->SetStyleToYesNo();
+    dialog->Create();
+    std::string question = std::string("Are you sure you want to exit ") + this->GetPrettyName() + "?";
+    dialog->SetText(question.c_str());
+    int confirmed = dialog->Invoke();
+    dialog->Delete();
+    if (!confirmed)
+    {
+      this->InExit = 0;
+      return 0;
+    }
+  }
   while (!this->Windows.empty())
   {
     vtkKWWindowBase *win = this->Windows.back();

@@ -93,6 +93,9 @@ public:
   // declined the prompt, else 1.
   virtual int Exit();
 
+  // Returns 1 while Exit runs (prompt included).
+  int GetInExit() const { return this->InExit; }
+
 protected:
   vtkKWApplication();
   ~vtkKWApplication() override;

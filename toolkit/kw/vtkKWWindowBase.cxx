@@ -1,23 +1,108 @@
 #include "vtkKWWindowBase.h"
 
 #include "vtkKWApplication.h"
+#include "vtkKWFrame.h"
+#include "vtkKWMenu.h"
+#include "vtkKWMessageDialog.h"
 #include "vtkObjectFactory.h"
 
 vtkStandardNewMacro(vtkKWWindowBase);
 vtkCxxRevisionMacro(vtkKWWindowBase, "$Revision: 1.0$");
 
-vtkKWWindowBase::vtkKWWindowBase() = default;
+vtkKWWindowBase::vtkKWWindowBase()
+{
+  this->DisplayPosition = DisplayPositionMasterWindowCenterFirst;
+}
 
-vtkKWWindowBase::~vtkKWWindowBase() = default;
+vtkKWWindowBase::~vtkKWWindowBase()
+{
+  for (vtkKWWidget *w : { static_cast<vtkKWWidget *>(this->ViewFrame),
+                          static_cast<vtkKWWidget *>(this->FileMenu),
+                          static_cast<vtkKWWidget *>(this->HelpMenu),
+                          static_cast<vtkKWWidget *>(this->MenuBar) })
+  {
+    if (w)
+    {
+      w->Delete();
+    }
+  }
+}
 
+/*
+ * CreateWidget --
+ *   Makes the withdrawn toplevel, of the application's name as Tk class,
+ *   title and icon name, its menu bar with the File and Help menus, and the
+ *   view frame; routes the window manager's close control to Close.
+ */
 void vtkKWWindowBase::CreateWidget()
 {
-  this->CreateTkWidget("toplevel");
+  vtkKWApplication *app = this->GetApplication();
+  const std::string name = app->GetName();
+  if (this->Title.empty())
+  {
+    this->Title = name;
+  }
+  if (!this->CreateTopLevel(name))
+  {
+    return;
+  }
+  const std::string &path = this->WidgetName;
+  this->EvaluateWords({ "wm", "iconname", path, name });
+
+  this->MenuBar = vtkKWMenu::New();
+  this->MenuBar->SetParent(this);
+  this->MenuBar->Create();
+  this->EvaluateWords({ path, "configure", "-menu", this->MenuBar->GetWidgetName() });
+
+  this->FileMenu = vtkKWMenu::New();
+  this->FileMenu->SetParent(this->MenuBar);
+  this->FileMenu->Create();
+  this->MenuBar->SetItemUnderline(this->MenuBar->AddCascade("File", this->FileMenu), 0);
+  this->FileMenu->AddCommand("Close", this, "Close");
+  this->FileMenu->AddCommand("Exit", app, "Exit");
+
+  this->HelpMenu = vtkKWMenu::New();
+  this->HelpMenu->SetParent(this->MenuBar);
+  this->HelpMenu->Create();
+  this->MenuBar->SetItemUnderline(this->MenuBar->AddCascade("Help", this->HelpMenu), 0);
+  if (this->SupportHelp)
+  {
+    this->CreateHelpMenuEntries();
+  }
+
+  this->ViewFrame = vtkKWFrame::New();
+  this->ViewFrame->SetParent(this);
+  this->ViewFrame->Create();
+  this->EvaluateWords(
+    { "pack", this->ViewFrame->GetWidgetName(), "-side", "top", "-expand", "1", "-fill", "both" });
+
+  this->EvaluateWords(
+    { "wm", "protocol", path, "WM_DELETE_WINDOW", this->MakeObjectMethodCommand(this, "Close") });
+  Tcl_ResetResult(vtkKWApplication::GetMainInterp());
+}
+
+void vtkKWWindowBase::CreateHelpMenuEntries()
+{
+  vtkKWApplication *app = this->GetApplication();
+  const std::string help = std::string("DisplayHelpDialog ") + this->GetTclName();
+  int topics = this->HelpMenu->AddCommand("Help Topics", app, help.c_str());
+  this->HelpMenu->SetItemAccelerator(topics, "F1");
+  this->EvaluateWords({ "bind", this->WidgetName, "<F1>",
+                        EscapeForBinding(this->MakeObjectMethodCommand(app, help.c_str())) });
+
+  this->HelpMenu->AddSeparator();
+  std::string about = std::string("About ") + app->GetPrettyName();
+  this->HelpMenu->AddCommand(about.c_str(), this, "DisplayAboutDialog");
 }
 
 vtkKWFrame *vtkKWWindowBase::GetViewFrame()
 {
   return this->ViewFrame;
+}
+
+vtkKWMenu *vtkKWWindowBase::GetMenuBar()
+{
+  return this->MenuBar;
 }
 
 vtkKWMenu *vtkKWWindowBase::GetFileMenu()
@@ -30,41 +115,37 @@ vtkKWMenu *vtkKWWindowBase::GetHelpMenu()
   return this->HelpMenu;
 }
 
-void vtkKWWindowBase::SetSize(int width, int height)
-{
-  this->Width = width;
-  this->Height = height;
-}
-
-void vtkKWWindowBase::GetSize(int *width, int *height)
-{
-  *width = this->Width;
-  *height = this->Height;
-}
-
-void vtkKWWindowBase::SetDisplayPositionToMasterWindowCenterFirst()
-{
-  this->DisplayPosition = 1;
-}
-
-void vtkKWWindowBase::SetDisplayPositionToDefault()
-{
-  this->DisplayPosition = 0;
-}
-
-void vtkKWWindowBase::Display()
-{
-}
-
 int vtkKWWindowBase::Close()
 {
-  if (this->GetApplication())
+  vtkKWApplication *app = this->GetApplication();
+  if (app && !app->GetInExit() && app->GetNumberOfWindows() == 1 && app->GetNthWindow(0) == this)
   {
-    this->GetApplication()->RemoveWindow(this);
+    return app->Exit();
   }
+  this->Register(this);
+  this->Withdraw();
+  if (app)
+  {
+    app->RemoveWindow(this);
+  }
+  this->UnRegister(this);
   return 1;
 }
 
 void vtkKWWindowBase::DisplayAboutDialog()
 {
+  vtkKWApplication *app = this->GetApplication();
+  if (!app || !this->CheckCreated("DisplayAboutDialog"))
+  {
+    return;
+  }
+  std::string pretty = app->GetPrettyName();
+  vtkKWMessageDialog *dialog = vtkKWMessageDialog::New();
+  dialog->SetParent(this);
+  dialog->SetApplication(app);
+  dialog->SetTitle(("About " + pretty).c_str());
+  dialog->Create();
+  dialog->SetText(pretty.c_str());
+  dialog->Invoke();
+  dialog->Delete();
 }

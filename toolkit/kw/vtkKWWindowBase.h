@@ -2,44 +2,39 @@
 #define vtkKWWindowBase_h
 
 // The application's main window: a toplevel titled with the application's
-// name, a menu bar with a File menu and a Help menu, and a view frame that
-// fills the window.
+// name, a menu bar with a File menu ("Close", "Exit") and a Help menu, and a
+// view frame that fills the window. The window manager's close control and
+// File > Close both call Close. By default the window is centred over its
+// master window (over the screen without one) when it is first displayed.
 
-#include "vtkKWWidget.h"
+#include "vtkKWTopLevel.h"
 
 class vtkKWFrame;
 class vtkKWMenu;
 
-class vtkKWWindowBase : public vtkKWWidget
+class vtkKWWindowBase : public vtkKWTopLevel
 {
-  vtkTypeRevisionMacro(vtkKWWindowBase, vtkKWWidget);
+  vtkTypeRevisionMacro(vtkKWWindowBase, vtkKWTopLevel);
 
 public:
   static vtkKWWindowBase *New();
 
-  // Fills the Help menu with "Help Topics", a separator and "About <pretty
-  // name>"; call before Create.
+  // Fills the Help menu with "Help Topics" (F1), a separator and "About
+  // <pretty name>"; call before Create.
   void SupportHelpOn() { this->SupportHelp = 1; }
   void SupportHelpOff() { this->SupportHelp = 0; }
   int GetSupportHelp() const { return this->SupportHelp; }
 
+  // Null before Create.
   vtkKWFrame *GetViewFrame();
+  vtkKWMenu *GetMenuBar();
   vtkKWMenu *GetFileMenu();
   vtkKWMenu *GetHelpMenu();
 
-  // Window size in pixels.
-  void SetSize(int width, int height);
-  void GetSize(int *width, int *height);
-
-  // On first display, centre on the master window (on the screen without one).
-  void SetDisplayPositionToMasterWindowCenterFirst();
-  void SetDisplayPositionToDefault();
-
-  // Positions (on first display), shows and raises the window.
-  virtual void Display();
-
   // Hides the window and removes it from the application, so that the event
-  // loop ends with the last window. Returns 1.
+  // loop ends with the last window. Closing the application's last window
+  // goes through the application's Exit, which may ask first. Returns 0 when
+  // the user declined to exit, else 1.
   virtual int Close();
 
   // Shows the toolkit's own About dialog.
@@ -51,12 +46,12 @@ protected:
 
   void CreateWidget() override;
 
+  // Fills the Help menu with its common entries.
+  void CreateHelpMenuEntries();
+
   int SupportHelp = 0;
-  int DisplayPosition = 1;
-  int Displayed = 0;
-  int Width = 0;
-  int Height = 0;
   vtkKWFrame *ViewFrame = nullptr;
+  vtkKWMenu *MenuBar = nullptr;
   vtkKWMenu *FileMenu = nullptr;
   vtkKWMenu *HelpMenu = nullptr;
 };

@@ -1,0 +1,185 @@
+#include "vtkKWMenuTcl.h"
+
+#include "vtkKWWidgetTcl.h"
+#include "vtkTclBinding.h"
+
+namespace
+{
+using Op = vtkKWMenu;
+
+int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
+{
+  return vtkKWWidgetCppCommand(op, interp, argc, argv);
+}
+
+// Methods of the form "const char *M (int index)".
+template <const char *(Op::*M)(int)>
+int GetItemText(Op *op, Tcl_Interp *interp, int, char **argv)
+{
+  int index = 0;
+  if (!vtkTclGetIntArg(argv[2], index))
+  {
+    return vtkTclPassOver;
+  }
+  std::string text = (op->*M)(index);
+  vtkTclSetStringResult(interp, text);
+  return TCL_OK;
+}
+
+const vtkTclClass<Op> &Binding()
+{
+  static const vtkTclClass<Op> binding = {
+    "vtkKWMenu",
+    "vtkKWWidget",
+    Super,
+    vtkKWMenuCommand,
+    {
+      { "New", 2, {}, "static vtkKWMenu *New ();",
+        [](Op *, Tcl_Interp *interp, int, char **) {
+          vtkTclGetObjectFromPointer(interp, vtkKWMenu::New(), "vtkKWMenu");
+          return TCL_OK;
+        } },
+      { "GetClassName", 2, {}, "const char *GetClassName ();",
+        [](Op *op, Tcl_Interp *interp, int, char **) {
+          vtkTclSetStringResult(interp, op->GetClassName());
+          return TCL_OK;
+        } },
+      { "IsA", 3, { "string" }, "int IsA (const char *name);",
+        [](Op *op, Tcl_Interp *interp, int, char **argv) {
+          vtkTclSetIntResult(interp, op->IsA(argv[2]));
+          return TCL_OK;
+        } },
+      { "NewInstance", 2, {}, "vtkKWMenu *NewInstance ();",
+        [](Op *op, Tcl_Interp *interp, int, char **) {
+          vtkTclGetObjectFromPointer(interp, op->NewInstance(), "vtkKWMenu");
+          return TCL_OK;
+        } },
+      { "SafeDownCast", 3, { "vtkObject" }, "vtkKWMenu *SafeDownCast (vtkObject* o);",
+        [](Op *, Tcl_Interp *interp, int, char **argv) {
+          bool ok = false;
+          auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
+          if (!ok)
+          {
+            return vtkTclPassOver;
+          }
+          vtkTclGetObjectFromPointer(interp, vtkKWMenu::SafeDownCast(o), "vtkKWMenu");
+          return TCL_OK;
+        } },
+      { "AddCommand", 3, { "string" }, "int AddCommand (const char *label);",
+        [](Op *op, Tcl_Interp *interp, int, char **argv) {
+          vtkTclSetIntResult(interp, op->AddCommand(argv[2]));
+          return TCL_OK;
+        } },
+      { "AddCommand", 5, { "string", "vtkObject", "string" },
+        "int AddCommand (const char *label, vtkObject *object, const char *method);",
+        [](Op *op, Tcl_Interp *interp, int, char **argv) {
+          bool ok = false;
+          auto *object = vtkTclGetObjectArg<vtkObject>(interp, argv[3], "vtkObject", ok);
+          if (!ok)
+          {
+            return vtkTclPassOver;
+          }
+          vtkTclSetIntResult(interp, op->AddCommand(argv[2], object, argv[4]));
+          return TCL_OK;
+        } },
+      { "AddSeparator", 2, {}, "int AddSeparator ();",
+        [](Op *op, Tcl_Interp *interp, int, char **) {
+          vtkTclSetIntResult(interp, op->AddSeparator());
+          return TCL_OK;
+        } },
+      { "AddCascade", 4, { "string", "vtkKWMenu" },
+        "int AddCascade (const char *label, vtkKWMenu *submenu);",
+        [](Op *op, Tcl_Interp *interp, int, char **argv) {
+          bool ok = false;
+          auto *submenu = vtkTclGetObjectArg<vtkKWMenu>(interp, argv[3], "vtkKWMenu", ok);
+          if (!ok)
+          {
+            return vtkTclPassOver;
+          }
+          vtkTclSetIntResult(interp, op->AddCascade(argv[2], submenu));
+          return TCL_OK;
+        } },
+      { "GetNumberOfItems", 2, {}, "int GetNumberOfItems ();",
+        [](Op *op, Tcl_Interp *interp, int, char **) {
+          vtkTclSetIntResult(interp, op->GetNumberOfItems());
+          return TCL_OK;
+        } },
+      { "SetItemCommand", 5, { "int", "vtkObject", "string" },
+        "void SetItemCommand (int index, vtkObject *object, const char *method);",
+        [](Op *op, Tcl_Interp *interp, int, char **argv) {
+          int index = 0;
+          bool ok = false;
+          auto *object = vtkTclGetObjectArg<vtkObject>(interp, argv[3], "vtkObject", ok);
+          if (!ok || !vtkTclGetIntArg(argv[2], index))
+          {
+            return vtkTclPassOver;
+          }
+          op->SetItemCommand(index, object, argv[4]);
+          Tcl_ResetResult(interp);
+          return TCL_OK;
+        } },
+      { "SetItemAccelerator", 4, { "int", "string" },
+        "void SetItemAccelerator (int index, const char *accelerator);",
+        [](Op *op, Tcl_Interp *interp, int, char **argv) {
+          int index = 0;
+          if (!vtkTclGetIntArg(argv[2], index))
+          {
+            return vtkTclPassOver;
+          }
+          op->SetItemAccelerator(index, argv[3]);
+          Tcl_ResetResult(interp);
+          return TCL_OK;
+        } },
+      { "GetItemLabel", 3, { "int" }, "const char *GetItemLabel (int index);",
+        GetItemText<&Op::GetItemLabel> },
+      { "GetItemCommand", 3, { "int" }, "const char *GetItemCommand (int index);",
+        GetItemText<&Op::GetItemCommand> },
+      { "GetItemAccelerator", 3, { "int" }, "const char *GetItemAccelerator (int index);",
+        GetItemText<&Op::GetItemAccelerator> },
+      { "GetItemIsSeparator", 3, { "int" }, "int GetItemIsSeparator (int index);",
+        [](Op *op, Tcl_Interp *interp, int, char **argv) {
+          int index = 0;
+          if (!vtkTclGetIntArg(argv[2], index))
+          {
+            return vtkTclPassOver;
+          }
+          vtkTclSetIntResult(interp, op->GetItemIsSeparator(index));
+          return TCL_OK;
+        } },
+      { "InvokeItem", 3, { "int" }, "void InvokeItem (int index);",
+        [](Op *op, Tcl_Interp *interp, int, char **argv) {
+          int index = 0;
+          if (!vtkTclGetIntArg(argv[2], index))
+          {
+            return vtkTclPassOver;
+          }
+          op->InvokeItem(index);
+          Tcl_ResetResult(interp);
+          return TCL_OK;
+        } },
+      { "DeleteAllItems", 2, {}, "void DeleteAllItems ();",
+        [](Op *op, Tcl_Interp *interp, int, char **) {
+          op->DeleteAllItems();
+          Tcl_ResetResult(interp);
+          return TCL_OK;
+        } },
+    },
+  };
+  return binding;
+}
+} // namespace
+
+int vtkKWMenuCppCommand(vtkKWMenu *op, Tcl_Interp *interp, int argc, char *argv[])
+{
+  return vtkTclDispatch(Binding(), op, interp, argc, argv);
+}
+
+int vtkKWMenuCommand(ClientData cd, Tcl_Interp *interp, int argc, char *argv[])
+{
+  return vtkTclObjectCommand<vtkKWMenu, vtkKWMenuCppCommand>(cd, interp, argc, argv);
+}
+
+ClientData vtkKWMenuNewCommand()
+{
+  return vtkTclNewObject<vtkKWMenu>();
+}

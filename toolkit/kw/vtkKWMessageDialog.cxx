@@ -1,0 +1,210 @@
+#include "vtkKWMessageDialog.h"
+
+#include "vtkKWApplication.h"
+#include "vtkObjectFactory.h"
+
+vtkStandardNewMacro(vtkKWMessageDialog);
+vtkCxxRevisionMacro(vtkKWMessageDialog, "$Revision: 1.0$");
+
+namespace
+{
+void VisibilityTimeout(ClientData cd)
+{
+  *static_cast<int *>(cd) = 1;
+}
+} // namespace
+
+vtkKWMessageDialog::vtkKWMessageDialog()
+{
+  this->DisplayPosition = DisplayPositionMasterWindowCenter;
+}
+
+void vtkKWMessageDialog::CreateWidget()
+{
+  if (this->Title.empty() && this->GetApplication())
+  {
+    this->Title = this->GetApplication()->GetPrettyName();
+  }
+  if (!this->CreateTopLevel("Dialog"))
+  {
+    return;
+  }
+  const std::string &path = this->WidgetName;
+  this->EvaluateWords({ "wm", "resizable", path, "0", "0" });
+  this->EvaluateWords({ "ttk::label", path + ".message", "-text", this->Text, "-justify", "left",
+                        "-wraplength", "600" });
+  this->EvaluateWords({ "ttk::frame", path + ".buttons" });
+  this->EvaluateWords({ "pack", path + ".buttons", "-side", "bottom", "-pady", "0 10" });
+  this->EvaluateWords(
+    { "pack", path + ".message", "-side", "top", "-expand", "1", "-fill", "both", "-padx", "20",
+      "-pady", "15" });
+  this->CreateButtons();
+
+  std::string cancel = this->MakeObjectMethodCommand(this, "Cancel");
+  this->EvaluateWords({ "wm", "protocol", path, "WM_DELETE_WINDOW", cancel });
+  this->EvaluateWords({ "bind", path, "<Escape>", EscapeForBinding(cancel) });
+  // Return presses the button that has the focus, else the first one.
+  this->EvaluateWords(
+    { "bind", path, "<Return>",
+      "if {[winfo class %W] eq \"TButton\"} {%W invoke} else {" + path + ".buttons.ok invoke}" });
+  Tcl_ResetResult(vtkKWApplication::GetMainInterp());
+}
+
+void vtkKWMessageDialog::CreateButtons()
+{
+  const std::string buttons = this->WidgetName + ".buttons";
+  this->EvaluateWords({ "destroy", buttons + ".ok", buttons + ".cancel" });
+  const char *okText = this->Style == StyleYesNo ? "Yes" : "OK";
+  this->EvaluateWords({ "ttk::button", buttons + ".ok", "-text", okText, "-default", "active",
+                        "-command", this->MakeObjectMethodCommand(this, "OK") });
+  this->EvaluateWords({ "pack", buttons + ".ok", "-side", "left", "-padx", "5" });
+  if (this->Style != StyleMessage)
+  {
+    const char *cancelText = this->Style == StyleYesNo ? "No" : "Cancel";
+    this->EvaluateWords({ "ttk::button", buttons + ".cancel", "-text", cancelText, "-command",
+                          this->MakeObjectMethodCommand(this, "Cancel") });
+    this->EvaluateWords({ "pack", buttons + ".cancel", "-side", "left", "-padx", "5" });
+  }
+  Tcl_ResetResult(vtkKWApplication::GetMainInterp());
+}
+
+void vtkKWMessageDialog::SetStyle(int style)
+{
+  if (style < StyleMessage || style > StyleYesNo || style == this->Style)
+  {
+    return;
+  }
+  this->Style = style;
+  if (this->Created)
+  {
+    this->CreateButtons();
+  }
+}
+
+void vtkKWMessageDialog::SetText(const char *text)
+{
+  this->Text = text ? text : "";
+  if (this->Created)
+  {
+    this->EvaluateWords({ this->WidgetName + ".message", "configure", "-text", this->Text });
+    Tcl_ResetResult(vtkKWApplication::GetMainInterp());
+  }
+}
+
+std::string vtkKWMessageDialog::GetViewableMasterTopLevel()
+{
+  vtkKWWidget *master = this->GetMasterWindow();
+  if (!master || !master->IsCreated() ||
+      this->EvaluateWords({ "winfo", "toplevel", master->GetWidgetName() }) != TCL_OK)
+  {
+    return "";
+  }
+  std::string top = Tcl_GetStringResult(vtkKWApplication::GetMainInterp());
+  if (top == this->WidgetName || !this->QueryInt({ "winfo", "viewable", top }))
+  {
+    return "";
+  }
+  return top;
+}
+
+void vtkKWMessageDialog::OK()
+{
+  this->Done = 1;
+  this->Result = 1;
+}
+
+void vtkKWMessageDialog::Cancel()
+{
+  this->Done = 1;
+  this->Result = 0;
+}
+
+/*
+ * Invoke --
+ *   Shows the dialog over its master, takes a local grab and the focus, and
+ *   handles events until a button, a key or the window manager ends it (or
+ *   its Tk window goes away). Then hides it and gives back the grab and the
+ *   focus that were held before. Returns the answer: 1 or 0.
+ */
+int vtkKWMessageDialog::Invoke()
+{
+  if (!this->CheckCreated("Invoke"))
+  {
+    return 0;
+  }
+  Tcl_Interp *interp = vtkKWApplication::GetMainInterp();
+  const std::string path = this->WidgetName;
+  this->Register(this);
+  this->Done = 0;
+  this->Result = 0;
+
+  std::string oldFocus, oldGrab, oldGrabStatus;
+  if (this->EvaluateWords({ "focus" }) == TCL_OK)
+  {
+    oldFocus = Tcl_GetStringResult(interp);
+  }
+  if (this->EvaluateWords({ "grab", "current", path }) == TCL_OK)
+  {
+    oldGrab = Tcl_GetStringResult(interp);
+  }
+  if (!oldGrab.empty() && this->EvaluateWords({ "grab", "status", oldGrab }) == TCL_OK)
+  {
+    oldGrabStatus = Tcl_GetStringResult(interp);
+  }
+
+  // A transient of a hidden master would stay hidden with it: the dialog is
+  // tied to its master only when the master is on screen.
+  this->EvaluateWords({ "wm", "transient", path, this->GetViewableMasterTopLevel() });
+  this->Display();
+
+  auto alive = [&]() {
+    return vtkKWApplication::GetMainInterp() == interp && !this->Done &&
+           this->QueryInt({ "winfo", "exists", path });
+  };
+
+  int timedOut = 0;
+  Tcl_TimerToken timer = Tcl_CreateTimerHandler(2000, VisibilityTimeout, &timedOut);
+  while (alive() && !timedOut && !this->QueryInt({ "winfo", "viewable", path }))
+  {
+    Tcl_DoOneEvent(0);
+  }
+  Tcl_DeleteTimerHandler(timer);
+  if (alive())
+  {
+    this->EvaluateWords({ "grab", "set", path });
+    this->EvaluateWords({ "focus", path + ".buttons.ok" });
+  }
+  while (alive())
+  {
+    Tcl_DoOneEvent(0);
+  }
+
+  if (vtkKWApplication::GetMainInterp() == interp)
+  {
+    if (this->QueryInt({ "winfo", "exists", path }))
+    {
+      this->EvaluateWords({ "grab", "release", path });
+      this->Withdraw();
+    }
+    if (!oldFocus.empty() && this->QueryInt({ "winfo", "exists", oldFocus }))
+    {
+      this->EvaluateWords({ "focus", oldFocus });
+    }
+    if (!oldGrab.empty() && this->QueryInt({ "winfo", "exists", oldGrab }))
+    {
+      if (oldGrabStatus == "global")
+      {
+        this->EvaluateWords({ "grab", "set", "-global", oldGrab });
+      }
+      else
+      {
+        this->EvaluateWords({ "grab", "set", oldGrab });
+      }
+    }
+    Tcl_ResetResult(interp);
+  }
+
+  int result = this->Done ? this->Result : 0;
+  this->UnRegister(this);
+  return result;
+}

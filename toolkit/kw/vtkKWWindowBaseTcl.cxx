@@ -1,0 +1,123 @@
+#include "vtkKWWindowBaseTcl.h"
+
+#include "vtkKWFrame.h"
+#include "vtkKWMenu.h"
+#include "vtkKWTopLevelTcl.h"
+#include "vtkTclBinding.h"
+
+namespace
+{
+using Op = vtkKWWindowBase;
+
+int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
+{
+  return vtkKWTopLevelCppCommand(op, interp, argc, argv);
+}
+
+int Done(Tcl_Interp *interp)
+{
+  Tcl_ResetResult(interp);
+  return TCL_OK;
+}
+
+// Methods that return one of the window's menus.
+template <vtkKWMenu *(Op::*M)()>
+int GetMenu(Op *op, Tcl_Interp *interp, int, char **)
+{
+  vtkTclGetObjectFromPointer(interp, (op->*M)(), "vtkKWMenu");
+  return TCL_OK;
+}
+
+const vtkTclClass<Op> &Binding()
+{
+  static const vtkTclClass<Op> binding = {
+    "vtkKWWindowBase",
+    "vtkKWTopLevel",
+    Super,
+    vtkKWWindowBaseCommand,
+    {
+      { "New", 2, {}, "static vtkKWWindowBase *New ();",
+        [](Op *, Tcl_Interp *interp, int, char **) {
+          vtkTclGetObjectFromPointer(interp, vtkKWWindowBase::New(), "vtkKWWindowBase");
+          return TCL_OK;
+        } },
+      { "GetClassName", 2, {}, "const char *GetClassName ();",
+        [](Op *op, Tcl_Interp *interp, int, char **) {
+          vtkTclSetStringResult(interp, op->GetClassName());
+          return TCL_OK;
+        } },
+      { "IsA", 3, { "string" }, "int IsA (const char *name);",
+        [](Op *op, Tcl_Interp *interp, int, char **argv) {
+          vtkTclSetIntResult(interp, op->IsA(argv[2]));
+          return TCL_OK;
+        } },
+      { "NewInstance", 2, {}, "vtkKWWindowBase *NewInstance ();",
+        [](Op *op, Tcl_Interp *interp, int, char **) {
+          vtkTclGetObjectFromPointer(interp, op->NewInstance(), "vtkKWWindowBase");
+          return TCL_OK;
+        } },
+      { "SafeDownCast", 3, { "vtkObject" }, "vtkKWWindowBase *SafeDownCast (vtkObject* o);",
+        [](Op *, Tcl_Interp *interp, int, char **argv) {
+          bool ok = false;
+          auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
+          if (!ok)
+          {
+            return vtkTclPassOver;
+          }
+          vtkTclGetObjectFromPointer(interp, vtkKWWindowBase::SafeDownCast(o), "vtkKWWindowBase");
+          return TCL_OK;
+        } },
+      { "SupportHelpOn", 2, {}, "void SupportHelpOn ();",
+        [](Op *op, Tcl_Interp *interp, int, char **) {
+          op->SupportHelpOn();
+          return Done(interp);
+        } },
+      { "SupportHelpOff", 2, {}, "void SupportHelpOff ();",
+        [](Op *op, Tcl_Interp *interp, int, char **) {
+          op->SupportHelpOff();
+          return Done(interp);
+        } },
+      { "GetSupportHelp", 2, {}, "int GetSupportHelp ();",
+        [](Op *op, Tcl_Interp *interp, int, char **) {
+          vtkTclSetIntResult(interp, op->GetSupportHelp());
+          return TCL_OK;
+        } },
+      { "GetViewFrame", 2, {}, "vtkKWFrame *GetViewFrame ();",
+        [](Op *op, Tcl_Interp *interp, int, char **) {
+          vtkTclGetObjectFromPointer(interp, op->GetViewFrame(), "vtkKWFrame");
+          return TCL_OK;
+        } },
+      { "GetMenuBar", 2, {}, "vtkKWMenu *GetMenuBar ();", GetMenu<&Op::GetMenuBar> },
+      { "GetFileMenu", 2, {}, "vtkKWMenu *GetFileMenu ();", GetMenu<&Op::GetFileMenu> },
+      { "GetHelpMenu", 2, {}, "vtkKWMenu *GetHelpMenu ();", GetMenu<&Op::GetHelpMenu> },
+      { "Close", 2, {}, "virtual int Close ();",
+        [](Op *op, Tcl_Interp *interp, int, char **) {
+          int closed = op->Close();
+          vtkTclSetIntResult(interp, closed);
+          return TCL_OK;
+        } },
+      { "DisplayAboutDialog", 2, {}, "virtual void DisplayAboutDialog ();",
+        [](Op *op, Tcl_Interp *interp, int, char **) {
+          op->DisplayAboutDialog();
+          return Done(interp);
+        } },
+    },
+  };
+  return binding;
+}
+} // namespace
+
+int vtkKWWindowBaseCppCommand(vtkKWWindowBase *op, Tcl_Interp *interp, int argc, char *argv[])
+{
+  return vtkTclDispatch(Binding(), op, interp, argc, argv);
+}
+
+int vtkKWWindowBaseCommand(ClientData cd, Tcl_Interp *interp, int argc, char *argv[])
+{
+  return vtkTclObjectCommand<vtkKWWindowBase, vtkKWWindowBaseCppCommand>(cd, interp, argc, argv);
+}
+
+ClientData vtkKWWindowBaseNewCommand()
+{
+  return vtkTclNewObject<vtkKWWindowBase>();
+}
