@@ -1,0 +1,78 @@
+#include "vtkKWLabel.h"
+
+#include "vtkObjectFactory.h"
+
+#include <cstdio>
+
+vtkStandardNewMacro(vtkKWLabel);
+vtkCxxRevisionMacro(vtkKWLabel, "$Revision: 1.0$");
+
+void vtkKWLabel::CreateWidget()
+{
+  this->CreateTkWidget("label", { "-text", this->Text });
+}
+
+// Shows 'text' (null is the empty text) and keeps it for GetText.
+void vtkKWLabel::SetText(const char *text)
+{
+  if (!this->CheckCreated("SetText"))
+  {
+    return;
+  }
+  std::string value = text ? text : "";
+  if (this->SetConfigurationOption("-text", value.c_str()))
+  {
+    this->Text = value;
+  }
+}
+
+// Sets -foreground to "#rrggbb", each channel (int)(v*255); changes nothing
+// when a component is not within 0..1.
+void vtkKWLabel::SetForegroundColor(double r, double g, double b)
+{
+  for (double v : { r, g, b })
+  {
+    if (!(v >= 0.0 && v <= 1.0))
+    {
+      return;
+    }
+  }
+  char color[8];
+  std::snprintf(color, sizeof(color), "#%02x%02x%02x", static_cast<int>(r * 255),
+                static_cast<int>(g * 255), static_cast<int>(b * 255));
+  this->SetConfigurationOption("-foreground", color);
+}
+
+void vtkKWLabel::SetFont(const char *font)
+{
+  this->SetConfigurationOption("-font", font ? font : "");
+}
+
+const char *vtkKWLabel::GetFont()
+{
+  return this->GetConfigurationOption("-font");
+}
+
+void vtkKWLabel::SetJustification(const char *justify, const char *anchor)
+{
+  if (this->CheckCreated("SetJustification"))
+  {
+    this->SetConfigurationOption("-justify", justify);
+    this->SetConfigurationOption("-anchor", anchor);
+  }
+}
+
+void vtkKWLabel::SetJustificationToLeft()
+{
+  this->SetJustification("left", "w");
+}
+
+void vtkKWLabel::SetJustificationToRight()
+{
+  this->SetJustification("right", "e");
+}
+
+void vtkKWLabel::SetJustificationToCenter()
+{
+  this->SetJustification("center", "center");
+}
