@@ -1,0 +1,552 @@
+#include "vtkKWFileListTable.h"
+
+#include "vtkKWApplication.h"
+#include "vtkObjectFactory.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+vtkStandardNewMacro(vtkKWFileListTable);
+vtkCxxRevisionMacro(vtkKWFileListTable, "$Revision: 1.0$");
+
+namespace
+{
+using Utilities = vtkKWFileBrowserUtilities;
+
+// The row layout without the tree's open/close indicator: the list is flat.
+const char ItemLayout[] = "Treeitem.padding -sticky nswe -children {"
+                          "Treeitem.image -side left -sticky {} "
+                          "Treeitem.text -sticky nswe}";
+
+const char *const ColumnIds[] = { "#0", "size", "modified" };
+const char *const ColumnTitles[] = { "Name", "Size", "Modified" };
+
+std::string Result()
+{
+  return Tcl_GetStringResult(vtkKWApplication::GetMainInterp());
+}
+
+bool EndsWith(const std::string &name, const std::string &suffix)
+{
+  return name.size() >= suffix.size() &&
+         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+} // namespace
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * CreateWidget --
+ *
+ *	Makes the frame, the treeview with its three columns and the two
+ *	scroll bars, and binds the mouse and keys that open folders.
+ *
+ *----------------------------------------------------------------------
+ */
+
+void vtkKWFileListTable::CreateWidget()
+{
+  // The frame asks for a fixed size; wide columns scroll.
+  if (!this->CreateTkWidget("frame", { "-width", "345", "-height", "150" }))
+  {
+    return;
+  }
+  vtkKWApplication *app = this->GetApplication();
+  const std::string w = this->GetWidgetName();
+  this->EvaluateWords({ "grid", "propagate", w, "0" });
+  this->TreeName = w + ".tree";
+  const std::string ys = w + ".ys";
+  const std::string xs = w + ".xs";
+  const std::string autoScroll = Utilities::GetAutoScrollCommand(app);
+
+  this->EvaluateWords({ "ttk::style", "layout", "KWFileList.Treeview.Item", ItemLayout });
+  this->EvaluateWords({ "ttk::treeview", this->TreeName, "-style", "KWFileList.Treeview",
+                        "-columns", "size modified", "-show", "tree headings", "-selectmode",
+                        "browse", "-height", "8", "-yscrollcommand",
+                        Utilities::MakeList({ ys, "set" }), "-xscrollcommand",
+                        Utilities::MakeList({ autoScroll, xs }) });
+  this->EvaluateWords({ "ttk::scrollbar", ys, "-orient", "vertical", "-command",
+                        Utilities::MakeList({ this->TreeName, "yview" }) });
+  this->EvaluateWords({ "ttk::scrollbar", xs, "-orient", "horizontal", "-command",
+                        Utilities::MakeList({ this->TreeName, "xview" }) });
+  this->EvaluateWords({ "grid", this->TreeName, "-row", "0", "-column", "0", "-sticky", "nsew" });
+  this->EvaluateWords({ "grid", ys, "-row", "0", "-column", "1", "-sticky", "ns" });
+  this->EvaluateWords({ "grid", xs, "-row", "1", "-column", "0", "-sticky", "ew" });
+  this->EvaluateWords({ "grid", "remove", xs });
+  this->EvaluateWords({ "grid", "rowconfigure", w, "0", "-weight", "1" });
+  this->EvaluateWords({ "grid", "columnconfigure", w, "0", "-weight", "1" });
+
+  static const char *const widths[] = { "140", "60", "112" };
+  static const char *const minWidths[] = { "80", "40", "60" };
+  static const char *const anchors[] = { "w", "e", "w" };
+  for (int c = 0; c < 3; ++c)
+  {
+    this->EvaluateWords({ this->TreeName, "column", ColumnIds[c], "-width", widths[c],
+                          "-minwidth", minWidths[c], "-stretch", c == 0 ? "1" : "0", "-anchor",
+                          anchors[c] });
+    this->EvaluateWords(
+      { this->TreeName, "heading", ColumnIds[c], "-anchor", anchors[c], "-command",
+        this->MakeObjectMethodCommand(this, "HeadingCallback") + " " + std::to_string(c) });
+  }
+  this->UpdateHeadings();
+
+  this->EvaluateWords({ "bind", this->TreeName, "<Double-ButtonPress-1>",
+                        this->MakeObjectMethodCommand(this, "DoubleClickCallback") + " %x %y" });
+  for (const char *key : { "<KeyPress-Return>", "<KeyPress-KP_Enter>" })
+  {
+    this->EvaluateWords(
+      { "bind", this->TreeName, key, this->MakeObjectMethodCommand(this, "ReturnCallback") });
+  }
+  this->EvaluateWords({ "bind", this->TreeName, "<KeyPress-BackSpace>",
+                        this->MakeObjectMethodCommand(this, "BackSpaceCallback") });
+  this->EvaluateWords({ "bind", this->TreeName, "<<TreeviewSelect>>",
+                        this->MakeObjectMethodCommand(this, "SelectionChangedCallback") });
+  Tcl_ResetResult(vtkKWApplication::GetMainInterp());
+}
+
+void vtkKWFileListTable::ShowDirectory(const char *dir)
+{
+  if (!this->CheckCreated("ShowDirectory"))
+  {
+    return;
+  }
+  this->ParentDirectory = dir ? dir : "";
+  this->Populate({});
+  this->EvaluateWords({ this->TreeName, "xview", "moveto", "0" });
+  this->EvaluateWords({ this->TreeName, "yview", "moveto", "0" });
+}
+
+void vtkKWFileListTable::Refresh()
+{
+  if (!this->CheckCreated("Refresh"))
+  {
+    return;
+  }
+  std::vector<std::string> keep;
+  for (int i : this->GetSelectedIndices())
+  {
+    keep.push_back(this->PathOf(i));
+  }
+  this->Populate(keep);
+}
+
+void vtkKWFileListTable::FilterFilesByExtensions(const char *extensions)
+{
+  if (!this->CheckCreated("FilterFilesByExtensions"))
+  {
+    return;
+  }
+  this->ExtensionsText = extensions ? extensions : "";
+  this->Extensions.clear();
+  size_t pos = 0;
+  const char *blanks = " \t\n\r\f\v";
+  while ((pos = this->ExtensionsText.find_first_not_of(blanks, pos)) != std::string::npos)
+  {
+    size_t end = this->ExtensionsText.find_first_of(blanks, pos);
+    this->Extensions.push_back(this->ExtensionsText.substr(pos, end - pos));
+    pos = end;
+  }
+  if (!this->ParentDirectory.empty())
+  {
+    this->Refresh();
+  }
+}
+
+bool vtkKWFileListTable::Accepts(const vtkKWFileBrowserUtilities::Entry &e) const
+{
+  if (this->Extensions.empty() || e.Kind == Utilities::Directory)
+  {
+    return true;
+  }
+  if (e.Kind != Utilities::RegularFile)
+  {
+    return false;
+  }
+  return std::any_of(this->Extensions.begin(), this->Extensions.end(),
+                     [&e](const std::string &ext) { return EndsWith(e.Name, ext); });
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * Populate --
+ *
+ *	Reads the listed folder again and rebuilds every row. A row's id is
+ *	"f<index>" into Entries, where the name's bytes stay; Tk gets the
+ *	display text only.
+ *
+ * Side effects:
+ *	Replaces Entries, Order and the treeview's rows; the rows of the
+ *	paths in 'keep' are selected, the first of them (or the first row)
+ *	gets the treeview's focus.
+ *
+ *----------------------------------------------------------------------
+ */
+
+void vtkKWFileListTable::Populate(const std::vector<std::string> &keep)
+{
+  std::vector<Utilities::Entry> all;
+  Utilities::ReadDirectory(this->ParentDirectory, all);
+  this->Entries.clear();
+  for (Utilities::Entry &e : all)
+  {
+    if (this->Accepts(e))
+    {
+      this->Entries.push_back(std::move(e));
+    }
+  }
+  this->Order.resize(this->Entries.size());
+  for (size_t i = 0; i < this->Order.size(); ++i)
+  {
+    this->Order[i] = static_cast<int>(i);
+  }
+
+  if (this->EvaluateWords({ this->TreeName, "children", "" }) == TCL_OK)
+  {
+    this->EvaluateWords({ this->TreeName, "delete", Result() });
+  }
+  vtkKWApplication *app = this->GetApplication();
+  const std::string folderIcon = Utilities::GetIcon(app, "folder");
+  const std::string fileIcon = Utilities::GetIcon(app, "file");
+  for (size_t i = 0; i < this->Entries.size(); ++i)
+  {
+    const Utilities::Entry &e = this->Entries[i];
+    bool folder = e.Kind == Utilities::Directory;
+    std::string values = Utilities::MakeList(
+      { folder ? "" : Utilities::FormatSize(e.Size), Utilities::FormatTime(e.Modified) });
+    this->EvaluateWords({ this->TreeName, "insert", "", "end", "-id",
+                          this->RowId(static_cast<int>(i)), "-text",
+                          Utilities::ToDisplayText(e.Name), "-image",
+                          folder ? folderIcon : fileIcon, "-values", values });
+  }
+  this->ApplyOrder();
+
+  std::vector<std::string> selected;
+  for (int i : this->Order)
+  {
+    if (std::find(keep.begin(), keep.end(), this->PathOf(i)) != keep.end())
+    {
+      selected.push_back(this->RowId(i));
+      if (!this->MultipleSelection)
+      {
+        break;
+      }
+    }
+  }
+  this->EvaluateWords({ this->TreeName, "selection", "set", Utilities::MakeList(selected) });
+  if (!selected.empty())
+  {
+    this->EvaluateWords({ this->TreeName, "focus", selected.front() });
+    this->EvaluateWords({ this->TreeName, "see", selected.front() });
+  }
+  else if (!this->Order.empty())
+  {
+    this->EvaluateWords({ this->TreeName, "focus", this->RowId(this->Order.front()) });
+  }
+  Tcl_ResetResult(vtkKWApplication::GetMainInterp());
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * ApplyOrder --
+ *
+ *	Sorts Order by the sort column, folders first and names breaking
+ *	ties, and moves the treeview's rows into that order.
+ *
+ *----------------------------------------------------------------------
+ */
+
+void vtkKWFileListTable::ApplyOrder()
+{
+  const auto &entries = this->Entries;
+  const int column = this->SortColumn;
+  const bool ascending = this->SortAscending != 0;
+  std::stable_sort(this->Order.begin(), this->Order.end(), [&](int a, int b) {
+    const Utilities::Entry &ea = entries[a];
+    const Utilities::Entry &eb = entries[b];
+    bool da = ea.Kind == Utilities::Directory;
+    bool db = eb.Kind == Utilities::Directory;
+    if (da != db)
+    {
+      return da;
+    }
+    int cmp = 0;
+    if (column == SizeColumn && !da)
+    {
+      cmp = ea.Size < eb.Size ? -1 : ea.Size > eb.Size ? 1 : 0;
+    }
+    else if (column == ModifiedColumn)
+    {
+      cmp = ea.Modified < eb.Modified ? -1 : ea.Modified > eb.Modified ? 1 : 0;
+    }
+    if (cmp == 0)
+    {
+      cmp = Utilities::NameLess(ea.Name, eb.Name) ? -1 : Utilities::NameLess(eb.Name, ea.Name) ? 1 : 0;
+      if (column != NameColumn)
+      {
+        return cmp < 0;
+      }
+    }
+    return ascending ? cmp < 0 : cmp > 0;
+  });
+  std::vector<std::string> ids;
+  ids.reserve(this->Order.size());
+  for (int i : this->Order)
+  {
+    ids.push_back(this->RowId(i));
+  }
+  this->EvaluateWords({ this->TreeName, "children", "", Utilities::MakeList(ids) });
+}
+
+void vtkKWFileListTable::UpdateHeadings()
+{
+  for (int c = 0; c < 3; ++c)
+  {
+    std::string title = ColumnTitles[c];
+    if (c == this->SortColumn)
+    {
+      title += this->SortAscending ? " \xE2\x96\xB2" : " \xE2\x96\xBC";
+    }
+    this->EvaluateWords({ this->TreeName, "heading", ColumnIds[c], "-text", title });
+  }
+}
+
+void vtkKWFileListTable::SortByColumn(int column, int ascending)
+{
+  if (!this->CheckCreated("SortByColumn") || column < NameColumn || column > ModifiedColumn)
+  {
+    return;
+  }
+  this->SortColumn = column;
+  this->SortAscending = ascending ? 1 : 0;
+  this->ApplyOrder();
+  this->UpdateHeadings();
+  Tcl_ResetResult(vtkKWApplication::GetMainInterp());
+}
+
+void vtkKWFileListTable::HeadingCallback(int column)
+{
+  this->SortByColumn(column, column == this->SortColumn ? !this->SortAscending : 1);
+}
+
+void vtkKWFileListTable::SetMultipleSelection(int on)
+{
+  if (!this->CheckCreated("SetMultipleSelection"))
+  {
+    return;
+  }
+  this->MultipleSelection = on ? 1 : 0;
+  this->EvaluateWords(
+    { this->TreeName, "configure", "-selectmode", on ? "extended" : "browse" });
+  this->GetSelectedIndices();
+  Tcl_ResetResult(vtkKWApplication::GetMainInterp());
+}
+
+int vtkKWFileListTable::IndexOfRow(const char *id) const
+{
+  if (!id || id[0] != 'f' || !id[1])
+  {
+    return -1;
+  }
+  char *end = nullptr;
+  long i = std::strtol(id + 1, &end, 10);
+  if (*end || i < 0 || i >= static_cast<long>(this->Entries.size()))
+  {
+    return -1;
+  }
+  return static_cast<int>(i);
+}
+
+std::string vtkKWFileListTable::PathOf(int index) const
+{
+  return Utilities::JoinPath(this->ParentDirectory, this->Entries[index].Name);
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * GetSelectedIndices --
+ *
+ *	Reads the treeview's selection. With multiple selection off and
+ *	more than one row selected (a script may select several), keeps
+ *	the focus row when it is among them, else the first in row order.
+ *
+ * Results:
+ *	The entry indices of the selected rows, in row order.
+ *
+ * Side effects:
+ *	May narrow the treeview's selection.
+ *
+ *----------------------------------------------------------------------
+ */
+
+std::vector<int> vtkKWFileListTable::GetSelectedIndices()
+{
+  std::vector<int> indices;
+  if (!this->Created || this->EvaluateWords({ this->TreeName, "selection" }) != TCL_OK)
+  {
+    return indices;
+  }
+  std::vector<std::string> ids;
+  Utilities::SplitList(Result(), ids);
+  std::set<int> selected;
+  for (const std::string &id : ids)
+  {
+    int i = this->IndexOfRow(id.c_str());
+    if (i >= 0)
+    {
+      selected.insert(i);
+    }
+  }
+  for (int i : this->Order)
+  {
+    if (selected.count(i))
+    {
+      indices.push_back(i);
+    }
+  }
+  if (!this->MultipleSelection && indices.size() > 1)
+  {
+    int keep = indices.front();
+    if (this->EvaluateWords({ this->TreeName, "focus" }) == TCL_OK)
+    {
+      int focus = this->IndexOfRow(Result().c_str());
+      if (selected.count(focus))
+      {
+        keep = focus;
+      }
+    }
+    indices.assign(1, keep);
+    this->EvaluateWords({ this->TreeName, "selection", "set", this->RowId(keep) });
+  }
+  Tcl_ResetResult(vtkKWApplication::GetMainInterp());
+  return indices;
+}
+
+int vtkKWFileListTable::GetNumberOfSelectedFileNames()
+{
+  return static_cast<int>(this->GetSelectedIndices().size());
+}
+
+const char *vtkKWFileListTable::GetNthSelectedFileName(int i)
+{
+  std::vector<int> indices = this->GetSelectedIndices();
+  if (i < 0 || i >= static_cast<int>(indices.size()))
+  {
+    return nullptr;
+  }
+  this->ReturnedPath = this->PathOf(indices[i]);
+  return this->ReturnedPath.c_str();
+}
+
+const char *vtkKWFileListTable::GetNthFileName(int i)
+{
+  if (i < 0 || i >= static_cast<int>(this->Order.size()))
+  {
+    return nullptr;
+  }
+  this->ReturnedPath = this->PathOf(this->Order[i]);
+  return this->ReturnedPath.c_str();
+}
+
+int vtkKWFileListTable::SelectFileName(const char *path)
+{
+  if (!this->CheckCreated("SelectFileName") || !path)
+  {
+    return 0;
+  }
+  for (int i : this->Order)
+  {
+    if (this->PathOf(i) == path)
+    {
+      std::string id = this->RowId(i);
+      this->EvaluateWords(
+        { this->TreeName, "selection", this->MultipleSelection ? "add" : "set", id });
+      this->EvaluateWords({ this->TreeName, "focus", id });
+      this->EvaluateWords({ this->TreeName, "see", id });
+      Tcl_ResetResult(vtkKWApplication::GetMainInterp());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void vtkKWFileListTable::ClearSelection()
+{
+  if (this->CheckCreated("ClearSelection"))
+  {
+    this->EvaluateWords({ this->TreeName, "selection", "set", "" });
+    Tcl_ResetResult(vtkKWApplication::GetMainInterp());
+  }
+}
+
+void vtkKWFileListTable::Focus()
+{
+  if (!this->CheckCreated("Focus"))
+  {
+    return;
+  }
+  this->EvaluateWords({ "focus", this->TreeName });
+  if (this->EvaluateWords({ this->TreeName, "focus" }) == TCL_OK && Result().empty() &&
+      !this->Order.empty())
+  {
+    this->EvaluateWords({ this->TreeName, "focus", this->RowId(this->Order.front()) });
+  }
+  Tcl_ResetResult(vtkKWApplication::GetMainInterp());
+}
+
+void vtkKWFileListTable::OpenRow(const char *id)
+{
+  int i = this->IndexOfRow(id);
+  if (i < 0 || this->Entries[i].Kind != Utilities::Directory)
+  {
+    return;
+  }
+  std::string path = this->PathOf(i);
+  this->InvokeEvent(FolderOpenedEvent, const_cast<char *>(path.c_str()));
+}
+
+void vtkKWFileListTable::DoubleClickCallback(int x, int y)
+{
+  const std::string sx = std::to_string(x);
+  const std::string sy = std::to_string(y);
+  if (this->EvaluateWords({ this->TreeName, "identify", "region", sx, sy }) != TCL_OK)
+  {
+    return;
+  }
+  std::string region = Result();
+  if ((region == "tree" || region == "cell") &&
+      this->EvaluateWords({ this->TreeName, "identify", "item", sx, sy }) == TCL_OK)
+  {
+    this->OpenRow(Result().c_str());
+  }
+}
+
+void vtkKWFileListTable::ReturnCallback()
+{
+  if (this->EvaluateWords({ this->TreeName, "focus" }) == TCL_OK)
+  {
+    this->OpenRow(Result().c_str());
+  }
+}
+
+void vtkKWFileListTable::BackSpaceCallback()
+{
+  if (this->ParentDirectory.empty() || this->ParentDirectory == "/")
+  {
+    return;
+  }
+  std::string parent = Utilities::GetParentPath(this->ParentDirectory);
+  this->InvokeEvent(FolderOpenedEvent, const_cast<char *>(parent.c_str()));
+}
+
+void vtkKWFileListTable::SelectionChangedCallback()
+{
+  if (!this->MultipleSelection)
+  {
+    this->GetSelectedIndices();
+  }
+}
