@@ -92,7 +92,7 @@ void SegmentationEngine::Segment(const std::vector<std::string> &arguments,
     labels.push_back(atlas.Segmentation->ReadLabels());
     progress.Progress(static_cast<double>(images.size()) / (atlasCount + 1.0));
   }
-  const AtlasLibrary library(images, labels, fusion->RequiredMargin(), fusion->RequiredPad());
+  const AtlasLibrary library(images, labels, fusion->LibraryPreparation());
   images.clear();
   labels.clear();
   progress.End();

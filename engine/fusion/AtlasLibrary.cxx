@@ -1,12 +1,15 @@
 #include "AtlasLibrary.h"
 
+#include "ParallelLoop.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace quilor
 {
 
-VoxelBox AtlasLibrary::LabelledRegion(const std::vector<Volume<std::int32_t>> &labels, int margin)
+VoxelBox AtlasLibrary::LabelledRegion(const std::vector<Volume<std::int32_t>> &labels, int margin,
+                                      unsigned threads)
 {
   VoxelBox box;
   if (labels.empty())
@@ -14,24 +17,44 @@ VoxelBox AtlasLibrary::LabelledRegion(const std::vector<Volume<std::int32_t>> &l
     return box;
   }
   const GridSize size = labels.front().Size();
-  std::array<int, 3> low = size;
-  std::array<int, 3> high{-1, -1, -1};
-  for (const Volume<std::int32_t> &volume : labels)
-  {
-    const std::int32_t *value = volume.Data();
+  // Per atlas, the smallest and largest coordinates of a labelled voxel.
+  std::vector<std::array<int, 3>> lows(labels.size(), size);
+  std::vector<std::array<int, 3>> highs(labels.size(), {-1, -1, -1});
+  ParallelLoop::Run(labels.size(), threads, [&](std::size_t atlas, unsigned) {
+    std::array<int, 3> &low = lows[atlas];
+    std::array<int, 3> &high = highs[atlas];
+    const std::int32_t *value = labels[atlas].Data();
     for (int z = 0; z < size[2]; ++z)
     {
-      for (int y = 0; y < size[1]; ++y)
+      for (int y = 0; y < size[1]; ++y, value += size[0])
       {
-        for (int x = 0; x < size[0]; ++x, ++value)
+        int first = 0;
+        while (first < size[0] && value[first] == 0)
         {
-          if (*value != 0)
-          {
-            low = {std::min(low[0], x), std::min(low[1], y), std::min(low[2], z)};
-            high = {std::max(high[0], x), std::max(high[1], y), std::max(high[2], z)};
-          }
+          ++first;
         }
+        if (first == size[0])
+        {
+          continue;
+        }
+        int last = size[0] - 1;
+        while (value[last] == 0)
+        {
+          --last;
+        }
+        low = {std::min(low[0], first), std::min(low[1], y), std::min(low[2], z)};
+        high = {std::max(high[0], last), std::max(high[1], y), std::max(high[2], z)};
       }
+    }
+  });
+  std::array<int, 3> low = size;
+  std::array<int, 3> high{-1, -1, -1};
+  for (std::size_t atlas = 0; atlas < labels.size(); ++atlas)
+  {
+    for (int axis = 0; axis < 3; ++axis)
+    {
+      low[axis] = std::min(low[axis], lows[atlas][axis]);
+      high[axis] = std::max(high[axis], highs[atlas][axis]);
     }
   }
   if (high[0] < 0)
@@ -47,10 +70,12 @@ VoxelBox AtlasLibrary::LabelledRegion(const std::vector<Volume<std::int32_t>> &l
 }
 
 AtlasLibrary::AtlasLibrary(const std::vector<Volume<float>> &images,
-                           const std::vector<Volume<std::int32_t>> &labels, int margin, int pad)
+                           const std::vector<Volume<std::int32_t>> &labels,
+                           const Preparation &preparation)
     : imageSize_(labels.empty() ? GridSize{0, 0, 0} : labels.front().Size()),
-      region_(LabelledRegion(labels, margin)), pad_(pad),
-      labels_(LabelTable::FromVolumes(labels))
+      region_(LabelledRegion(labels, preparation.Margin, preparation.Threads)),
+      pad_(preparation.Pad), withIntensities_(preparation.Intensities),
+      labels_(LabelTable::FromVolumes(labels, preparation.Threads))
 {
   if (region_.Empty())
   {
@@ -60,29 +85,52 @@ AtlasLibrary::AtlasLibrary(const std::vector<Volume<float>> &images,
   {
     paddedSize_[axis] = region_.Extent(axis) + 2 * pad_;
   }
-  for (const Volume<float> &image : images)
+  const std::size_t atlases = labels.size();
+  labelIndices_.resize(atlases);
+  intensities_.resize(withIntensities_ ? atlases : 0);
+  // Items: the label copies first, then the intensity copies.
+  ParallelLoop::Run(atlases + intensities_.size(), preparation.Threads,
+                    [&](std::size_t item, unsigned) {
+                      if (item < atlases)
+                      {
+                        labelIndices_[item] = CopyIndices(labels[item]);
+                      }
+                      else
+                      {
+                        intensities_[item - atlases] = CopyNormalised(images[item - atlases]);
+                      }
+                    });
+}
+
+std::vector<int> AtlasLibrary::SourceColumns() const
+{
+  std::vector<int> columns(static_cast<std::size_t>(paddedSize_[0]));
+  for (int x = 0; x < paddedSize_[0]; ++x)
   {
-    intensities_.push_back(CopyNormalised(image));
+    columns[x] = std::clamp(region_.Lower[0] + x - pad_, 0, imageSize_[0] - 1);
   }
-  for (const Volume<std::int32_t> &volume : labels)
+  return columns;
+}
+
+Volume<LabelTable::Index> AtlasLibrary::CopyIndices(const Volume<std::int32_t> &labels) const
+{
+  const std::vector<int> columns = SourceColumns();
+  Volume<LabelTable::Index> indices(paddedSize_);
+  LabelTable::Index *out = indices.Data();
+  for (int z = 0; z < paddedSize_[2]; ++z)
   {
-    Volume<LabelTable::Index> indices(paddedSize_);
-    LabelTable::Index *out = indices.Data();
-    for (int z = 0; z < paddedSize_[2]; ++z)
+    const int iz = std::clamp(region_.Lower[2] + z - pad_, 0, imageSize_[2] - 1);
+    for (int y = 0; y < paddedSize_[1]; ++y)
     {
-      const int iz = std::clamp(region_.Lower[2] + z - pad_, 0, imageSize_[2] - 1);
-      for (int y = 0; y < paddedSize_[1]; ++y)
+      const int iy = std::clamp(region_.Lower[1] + y - pad_, 0, imageSize_[1] - 1);
+      const std::int32_t *row = &labels(0, iy, iz);
+      for (int x = 0; x < paddedSize_[0]; ++x)
       {
-        const int iy = std::clamp(region_.Lower[1] + y - pad_, 0, imageSize_[1] - 1);
-        for (int x = 0; x < paddedSize_[0]; ++x)
-        {
-          const int ix = std::clamp(region_.Lower[0] + x - pad_, 0, imageSize_[0] - 1);
-          *out++ = labels_.IndexOf(volume(ix, iy, iz));
-        }
+        *out++ = labels_.IndexOf(row[columns[x]]);
       }
     }
-    labelIndices_.push_back(std::move(indices));
   }
+  return indices;
 }
 
 Volume<float> AtlasLibrary::CopyNormalised(const Volume<float> &image) const
@@ -108,6 +156,7 @@ Volume<float> AtlasLibrary::CopyNormalised(const Volume<float> &image) const
   const float scale = static_cast<float>(1.0 / deviation);
   const float shift = static_cast<float>(mean);
 
+  const std::vector<int> columns = SourceColumns();
   Volume<float> copy(paddedSize_);
   float *out = copy.Data();
   for (int z = 0; z < paddedSize_[2]; ++z)
@@ -116,10 +165,10 @@ Volume<float> AtlasLibrary::CopyNormalised(const Volume<float> &image) const
     for (int y = 0; y < paddedSize_[1]; ++y)
     {
       const int iy = std::clamp(region_.Lower[1] + y - pad_, 0, imageSize_[1] - 1);
+      const float *row = &image(0, iy, iz);
       for (int x = 0; x < paddedSize_[0]; ++x)
       {
-        const int ix = std::clamp(region_.Lower[0] + x - pad_, 0, imageSize_[0] - 1);
-        *out++ = (image(ix, iy, iz) - shift) * scale;
+        *out++ = (row[columns[x]] - shift) * scale;
       }
     }
   }
@@ -128,7 +177,7 @@ Volume<float> AtlasLibrary::CopyNormalised(const Volume<float> &image) const
 
 Volume<float> AtlasLibrary::PrepareTarget(const Volume<float> &target) const
 {
-  if (region_.Empty())
+  if (region_.Empty() || !withIntensities_)
   {
     return Volume<float>();
   }

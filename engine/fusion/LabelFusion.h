@@ -23,10 +23,10 @@ public:
   // Returns the name under which progress is reported.
   virtual std::string Name() const = 0;
 
-  // Returns the margin and pad that the AtlasLibrary must have so that the
-  // result equals that of fusing over the whole image.
-  virtual int RequiredMargin() const = 0;
-  virtual int RequiredPad() const = 0;
+  // Returns how the AtlasLibrary must be prepared for this fusion: with a
+  // margin and pad such that the result equals that of fusing over the whole
+  // image, and with this fusion's threads.
+  virtual AtlasLibrary::Preparation LibraryPreparation() const = 0;
 
   // Sets the number of threads; 0, the default, uses every core.
   void SetThreads(unsigned threads) { threads_ = threads; }

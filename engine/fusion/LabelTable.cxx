@@ -1,8 +1,11 @@
 #include "LabelTable.h"
 
 #include "EngineError.h"
+#include "ParallelLoop.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace quilor
 {
@@ -15,21 +18,38 @@ constexpr std::int64_t kDenseSpan = 1 << 22;
 
 } // namespace
 
-LabelTable LabelTable::FromVolumes(const std::vector<Volume<std::int32_t>> &volumes)
+LabelTable LabelTable::FromVolumes(const std::vector<Volume<std::int32_t>> &volumes,
+                                   unsigned threads)
 {
   LabelTable table;
+  // The smallest and largest value of each volume.
+  std::vector<std::pair<std::int32_t, std::int32_t>> ranges(volumes.size());
+  ParallelLoop::Run(volumes.size(), threads, [&](std::size_t v, unsigned) {
+    const std::int32_t *value = volumes[v].Data();
+    const std::size_t count = volumes[v].VoxelCount();
+    if (count > 0)
+    {
+      std::int32_t l = value[0];
+      std::int32_t h = value[0];
+      for (std::size_t i = 1; i < count; ++i)
+      {
+        l = std::min(l, value[i]);
+        h = std::max(h, value[i]);
+      }
+      ranges[v] = {l, h};
+    }
+  });
   bool any = false;
   std::int32_t low = 0;
   std::int32_t high = 0;
-  for (const Volume<std::int32_t> &volume : volumes)
+  for (std::size_t v = 0; v < volumes.size(); ++v)
   {
-    if (volume.VoxelCount() == 0)
+    if (volumes[v].VoxelCount() == 0)
     {
       continue;
     }
-    const auto [l, h] = std::minmax_element(volume.Values().begin(), volume.Values().end());
-    low = any ? std::min(low, *l) : *l;
-    high = any ? std::max(high, *h) : *h;
+    low = any ? std::min(low, ranges[v].first) : ranges[v].first;
+    high = any ? std::max(high, ranges[v].second) : ranges[v].second;
     any = true;
   }
   if (!any)
@@ -40,19 +60,26 @@ LabelTable LabelTable::FromVolumes(const std::vector<Volume<std::int32_t>> &volu
   const std::int64_t span = static_cast<std::int64_t>(high) - low;
   if (span < kDenseSpan)
   {
-    std::vector<bool> present(static_cast<std::size_t>(span + 1), false);
-    for (const Volume<std::int32_t> &volume : volumes)
-    {
-      for (std::int32_t value : volume.Values())
+    // Each worker marks the values it meets; the marks are merged after.
+    const unsigned workers = ParallelLoop::ThreadCount(threads);
+    std::vector<std::vector<std::uint8_t>> present(workers);
+    ParallelLoop::Run(volumes.size(), workers, [&](std::size_t v, unsigned worker) {
+      std::vector<std::uint8_t> &marks = present[worker];
+      marks.resize(static_cast<std::size_t>(span + 1), 0);
+      for (std::int32_t value : volumes[v].Values())
       {
-        present[static_cast<std::size_t>(static_cast<std::int64_t>(value) - low)] = true;
+        marks[static_cast<std::size_t>(static_cast<std::int64_t>(value) - low)] = 1;
       }
-    }
-    for (std::size_t i = 0; i < present.size(); ++i)
+    });
+    for (std::size_t i = 0; i <= static_cast<std::size_t>(span); ++i)
     {
-      if (present[i])
+      for (const std::vector<std::uint8_t> &marks : present)
       {
-        table.values_.push_back(static_cast<std::int32_t>(low + static_cast<std::int64_t>(i)));
+        if (!marks.empty() && marks[i])
+        {
+          table.values_.push_back(static_cast<std::int32_t>(low + static_cast<std::int64_t>(i)));
+          break;
+        }
       }
     }
   }
@@ -87,21 +114,8 @@ LabelTable LabelTable::FromVolumes(const std::vector<Volume<std::int32_t>> &volu
   return table;
 }
 
-LabelTable::Index LabelTable::IndexOf(std::int32_t value) const
+LabelTable::Index LabelTable::SearchIndexOf(std::int32_t value) const
 {
-  if (values_.empty())
-  {
-    return kNone;
-  }
-  if (!dense_.empty())
-  {
-    const std::int64_t offset = static_cast<std::int64_t>(value) - values_.front();
-    if (offset < 0 || offset >= static_cast<std::int64_t>(dense_.size()))
-    {
-      return kNone;
-    }
-    return dense_[static_cast<std::size_t>(offset)];
-  }
   const auto found = std::lower_bound(values_.begin(), values_.end(), value);
   if (found == values_.end() || *found != value)
   {

@@ -24,18 +24,32 @@ public:
 
   LabelTable() = default;
 
-  // Returns the table of every value that occurs in volumes. Throws
-  // EngineError when they hold more than kMaxLabels distinct values.
-  static LabelTable FromVolumes(const std::vector<Volume<std::int32_t>> &volumes);
+  // Returns the table of every value that occurs in volumes, looked for on
+  // the given number of threads (0: every core). Throws EngineError when they
+  // hold more than kMaxLabels distinct values.
+  static LabelTable FromVolumes(const std::vector<Volume<std::int32_t>> &volumes,
+                                unsigned threads = 0);
 
   std::size_t Count() const { return values_.size(); }
   std::int32_t Value(Index index) const { return values_[index]; }
   const std::vector<std::int32_t> &Values() const { return values_; }
 
   // Returns the index of value, or kNone when the table lacks it.
-  Index IndexOf(std::int32_t value) const;
+  Index IndexOf(std::int32_t value) const
+  {
+    if (!dense_.empty())
+    {
+      const std::int64_t offset = static_cast<std::int64_t>(value) - values_.front();
+      return offset >= 0 && offset < static_cast<std::int64_t>(dense_.size())
+                 ? dense_[static_cast<std::size_t>(offset)]
+                 : kNone;
+    }
+    return SearchIndexOf(value);
+  }
 
 private:
+  Index SearchIndexOf(std::int32_t value) const;
+
   std::vector<std::int32_t> values_;
   // For a narrow span of values, the index of every value from the smallest
   // on; empty when the span is too wide and IndexOf searches values_.

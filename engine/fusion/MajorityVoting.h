@@ -13,8 +13,10 @@ class MajorityVoting : public LabelFusion
 {
 public:
   std::string Name() const override { return "MajorityVoting"; }
-  int RequiredMargin() const override { return 1; }
-  int RequiredPad() const override { return 0; }
+  AtlasLibrary::Preparation LibraryPreparation() const override
+  {
+    return {1, 0, false, Threads()};
+  }
 
 protected:
   Volume<LabelTable::Index> FuseRegion(const AtlasLibrary &library,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace quilor
@@ -17,9 +18,6 @@ using Index = LabelTable::Index;
 
 // Longest run of voxels along x whose weights are computed together.
 constexpr int kRunLength = 64;
-
-// Keeps h(x) above zero where a patch matches exactly.
-constexpr float kEpsilon = 1e-4f;
 
 // Buffers of one worker.
 struct Scratch
@@ -41,7 +39,9 @@ float PatchBasedFusion::ExpNegative(float x)
 {
   x = std::max(x, -80.0f);
   const float z = x * 1.44269504f;
-  const int whole = static_cast<int>(z); // rounds towards zero: z - whole lies in (-1, 0]
+  // Nearest whole number (z - 0.5 is negative, and the cast rounds it up),
+  // so that the polynomial only has to cover (-0.5, 0.5].
+  const int whole = static_cast<int>(z - 0.5f);
   const float f = z - static_cast<float>(whole);
   const float p =
       1.0f +
@@ -59,6 +59,10 @@ Volume<Index> PatchBasedFusion::FuseRegion(const AtlasLibrary &library,
                                            const Volume<float> &paddedTarget,
                                            const ParallelLoop::Progress &progress) const
 {
+  if (!library.HasIntensities() || library.Pad() < patchRadius_ + searchRadius_)
+  {
+    throw std::invalid_argument("atlas library not prepared for patch-based fusion");
+  }
   const VoxelBox &region = library.Region();
   const int width = region.Extent(0);
   const int height = region.Extent(1);

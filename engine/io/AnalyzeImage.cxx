@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace quilor
@@ -181,8 +182,7 @@ AnalyzeImage AnalyzeImage::Open(const std::string &headerPath)
   }
   if (!IsSupportedType(header.datatype))
   {
-    const char *name = nifti_datatype_to_string(header.datatype);
-    throw EngineError(headerPath + ": the voxel type " + name + " (code " +
+    throw EngineError(headerPath + ": the voxel type " + image.DataTypeName() + " (code " +
                       std::to_string(header.datatype) +
                       ") is not supported; the engine reads uint8, int16, int32, float32 and "
                       "float64 voxels.");
@@ -221,6 +221,12 @@ std::string AnalyzeImage::DataTypeName() const
     return "float32";
   case DT_FLOAT64:
     return "float64";
+  case DT_BINARY:
+    return "binary";
+  case DT_COMPLEX64:
+    return "complex64";
+  case DT_RGB24:
+    return "rgb24";
   default:
     return nifti_datatype_to_string(header_->datatype);
   }
@@ -280,8 +286,10 @@ Volume<std::int32_t> AnalyzeImage::ReadLabels() const
   });
   if (!whole)
   {
-    throw EngineError(imagePath_ + ": the segmentation holds the value " +
-                      std::to_string(offending) + ", which is not a whole-number label.");
+    std::ostringstream value;
+    value << offending;
+    throw EngineError(imagePath_ + ": the segmentation holds the value " + value.str() +
+                      ", which is not a whole-number label.");
   }
   return volume;
 }

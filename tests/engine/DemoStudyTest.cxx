@@ -1,0 +1,143 @@
+// The demo study generator in its small form, and the engine run on what it
+// makes: the layout of the study, its repeatability, and segmentations that
+// agree with the kept true labels.
+
+#include "CommandRun.h"
+#include "ScratchDirectory.h"
+
+#include <nifti1_io.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace quilor
+{
+namespace
+{
+
+struct NiftiFree
+{
+  void operator()(nifti_image *image) const { nifti_image_free(image); }
+};
+using NiftiPointer = std::unique_ptr<nifti_image, NiftiFree>;
+
+// Returns the mean Dice overlap, over the non-zero labels of either, of two
+// uint8 label images of one size.
+double MeanDice(const nifti_image &a, const nifti_image &b)
+{
+  std::map<int, std::array<double, 3>> counts; // in a, in b, in both
+  const auto *p = static_cast<const unsigned char *>(a.data);
+  const auto *q = static_cast<const unsigned char *>(b.data);
+  for (std::size_t i = 0; i < a.nvox; ++i)
+  {
+    counts[p[i]][0] += 1;
+    counts[q[i]][1] += 1;
+    if (p[i] == q[i])
+    {
+      counts[p[i]][2] += 1;
+    }
+  }
+  double sum = 0.0;
+  int labels = 0;
+  for (const auto &[label, c] : counts)
+  {
+    if (label != 0)
+    {
+      sum += 2.0 * c[2] / (c[0] + c[1]);
+      ++labels;
+    }
+  }
+  return labels ? sum / labels : 0.0;
+}
+
+class DemoStudyTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    study = new ScratchDirectory;
+    generation = new CommandRun(CommandRun::Run(QUILOR_DEMO_STUDY_PATH, {study->Path(), "--small"}));
+  }
+  static void TearDownTestSuite()
+  {
+    delete generation;
+    delete study;
+  }
+
+  static ScratchDirectory *study;
+  static CommandRun *generation;
+};
+
+ScratchDirectory *DemoStudyTest::study = nullptr;
+CommandRun *DemoStudyTest::generation = nullptr;
+
+TEST_F(DemoStudyTest, HoldsTwelveImagesTenAtlasesAndTheTruthOfTwo)
+{
+  ASSERT_EQ(generation->Status, 0) << generation->Err;
+  const auto files = study->Snapshot();
+  std::string expectedList;
+  for (int i = 1; i <= 12; ++i)
+  {
+    const std::string id = (i < 10 ? "0" : "") + std::to_string(i);
+    expectedList += id + "\n";
+    EXPECT_EQ(files.count(id + "_cbq_000.hdr"), 1u) << id;
+    EXPECT_EQ(files.count(id + "_cbq_000.img"), 1u) << id;
+    const bool atlas = i <= 10;
+    EXPECT_EQ(files.count(id + "_seg_000.hdr"), atlas ? 1u : 0u) << id;
+    EXPECT_EQ(files.count(id + "_seg_000.img"), atlas ? 1u : 0u) << id;
+    EXPECT_EQ(files.count("truth/" + id + "_seg_000.hdr"), atlas ? 0u : 1u) << id;
+    EXPECT_EQ(files.count("truth/" + id + "_seg_000.img"), atlas ? 0u : 1u) << id;
+  }
+  EXPECT_EQ(files.at("ids.txt"), expectedList);
+  EXPECT_EQ(files.size(), 1u + 1u + 12u * 2u + 12u * 2u);
+
+  const NiftiPointer image(nifti_image_read((study->Path() + "01_cbq_000.hdr").c_str(), 0));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->nifti_type, NIFTI_FTYPE_ANALYZE);
+  EXPECT_EQ(image->datatype, DT_INT16);
+  EXPECT_EQ(image->nx, 23);
+  EXPECT_EQ(image->ny, 28);
+  EXPECT_EQ(image->nz, 23);
+  EXPECT_FLOAT_EQ(image->dx, 8.0f);
+}
+
+TEST_F(DemoStudyTest, ImagesDifferFromEachOtherButNotFromRunToRun)
+{
+  ASSERT_EQ(generation->Status, 0) << generation->Err;
+  const ScratchDirectory again;
+  const CommandRun second = CommandRun::Run(QUILOR_DEMO_STUDY_PATH, {again.Path(), "--small"});
+  ASSERT_EQ(second.Status, 0) << second.Err;
+  const auto first = study->Snapshot();
+  EXPECT_TRUE(again.Snapshot() == first) << "two runs made different files";
+  EXPECT_NE(first.at("01_cbq_000.img"), first.at("02_cbq_000.img"));
+  EXPECT_NE(first.at("01_seg_000.img"), first.at("02_seg_000.img"));
+}
+
+TEST_F(DemoStudyTest, EngineSegmentsTheTargetsCloseToTheirTruth)
+{
+  ASSERT_EQ(generation->Status, 0) << generation->Err;
+  const CommandRun run =
+      CommandRun::Run(QUILOR_ENGINE_PATH, {study->Path() + "ids.txt", "10"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  for (const char *id : {"11", "12"})
+  {
+    const NiftiPointer result(
+        nifti_image_read((study->Path() + id + "_seg_000.hdr").c_str(), 1));
+    const NiftiPointer truth(
+        nifti_image_read((study->Path() + "truth/" + id + "_seg_000.hdr").c_str(), 1));
+    ASSERT_TRUE(result && truth) << id;
+    ASSERT_EQ(result->datatype, DT_UINT8);
+    ASSERT_EQ(result->nvox, truth->nvox);
+    EXPECT_EQ(result->nx, truth->nx);
+    EXPECT_EQ(result->ny, truth->ny);
+    EXPECT_EQ(result->nz, truth->nz);
+    // At 8 mm the atlas regions are a few voxels each; well below 1, but
+    // far above what a wrong placement or a mixed-up label would give.
+    EXPECT_GT(MeanDice(*result, *truth), 0.5) << id;
+  }
+}
+
+} // namespace
+} // namespace quilor

@@ -1,0 +1,333 @@
+// QUILOR_command.exe run as a program on small hand-made studies: a good
+// study is segmented with progress lines and nothing else changed; every
+// kind of bad input is refused with its message, a failure status and no
+// file written.
+
+#include "AnalyzeTestFile.h"
+#include "CommandRun.h"
+#include "ScratchDirectory.h"
+
+#include <nifti1_io.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <regex>
+#include <sstream>
+
+namespace quilor
+{
+namespace
+{
+
+const GridSize kSize{6, 5, 4};
+
+// The label of voxel (x, y, z) in every atlas of the study.
+int BlobLabel(int x, int y, int z)
+{
+  if (x < 1 || x > 4 || y < 1 || y > 3 || z < 1 || z > 2)
+  {
+    return 0;
+  }
+  return x < 3 ? 3 : 8;
+}
+
+// A study of five images: 01, 02 and 03 are atlases, 04 and 05 targets.
+class StudyFixture
+{
+public:
+  StudyFixture()
+  {
+    for (int i = 1; i <= 5; ++i)
+    {
+      WriteImage(ID(i), kSize, AnalyzeTestFile::Int16);
+      if (i <= 3)
+      {
+        WriteSegmentation(ID(i), kSize, AnalyzeTestFile::UInt8);
+      }
+    }
+    ScratchDirectory::WriteFile(IDList(), "01\n02\n03\n04\n05\n");
+  }
+
+  static std::string ID(int i) { return "0" + std::to_string(i); }
+  std::string Dir() const { return scratch.Path(); }
+  std::string IDList() const { return Dir() + "ids.txt"; }
+  std::string ImageHeader(const std::string &id) const { return Dir() + id + "_cbq_000.hdr"; }
+  std::string SegmentationHeader(const std::string &id) const
+  {
+    return Dir() + id + "_seg_000.hdr";
+  }
+
+  void WriteImage(const std::string &id, const GridSize &size, int type, bool big = false)
+  {
+    AnalyzeTestFile::Layout layout{size, type, big, 2.0f, 1};
+    std::vector<double> values;
+    for (int z = 0; z < size[2]; ++z)
+      for (int y = 0; y < size[1]; ++y)
+        for (int x = 0; x < size[0]; ++x)
+          values.push_back(100.0 + 40.0 * BlobLabel(x, y, z) + (x * 7 + y * 3 + z) % 5 +
+                           std::stoi(id));
+    AnalyzeTestFile::Write(ImageHeader(id), layout, values);
+  }
+
+  void WriteSegmentation(const std::string &id, const GridSize &size, int type,
+                         double fraction = 0.0)
+  {
+    AnalyzeTestFile::Layout layout{size, type, false, 2.0f, 1};
+    std::vector<double> values;
+    for (int z = 0; z < size[2]; ++z)
+      for (int y = 0; y < size[1]; ++y)
+        for (int x = 0; x < size[0]; ++x)
+          values.push_back(BlobLabel(x, y, z) + (BlobLabel(x, y, z) ? fraction : 0.0));
+    AnalyzeTestFile::Write(SegmentationHeader(id), layout, values);
+  }
+
+  CommandRun Run(const std::vector<std::string> &arguments, const std::string &directory = "")
+  {
+    return CommandRun::Run(QUILOR_ENGINE_PATH, arguments, directory);
+  }
+
+  ScratchDirectory scratch;
+};
+
+// Checks that text is made of progress lines only, with one start and end
+// per step, progress rising within a step, and returns the step names.
+std::vector<std::string> CheckProgressLines(const std::string &text)
+{
+  const std::regex start(
+      "<filter-start><filter-name>([A-Za-z]+)</filter-name><filter-comment>[^<>]*"
+      "</filter-comment></filter-start>");
+  const std::regex progress("<filter-progress>([01]\\.[0-9]{4})</filter-progress>");
+  const std::regex end("<filter-end><filter-name>([A-Za-z]+)</filter-name><filter-time>"
+                       "[0-9]+\\.[0-9]+</filter-time></filter-end>");
+  std::vector<std::string> steps;
+  std::istringstream lines(text);
+  std::string line;
+  std::string open;
+  double last = -1.0;
+  std::smatch match;
+  while (std::getline(lines, line))
+  {
+    if (std::regex_match(line, match, start))
+    {
+      EXPECT_EQ(open, "") << "step started inside " << open;
+      open = match[1];
+      last = -1.0;
+    }
+    else if (std::regex_match(line, match, progress))
+    {
+      const double value = std::stod(match[1]);
+      EXPECT_NE(open, "") << line;
+      EXPECT_GE(value, last) << line;
+      EXPECT_LE(value, 1.0) << line;
+      last = value;
+    }
+    else if (std::regex_match(line, match, end))
+    {
+      EXPECT_EQ(match[1], open) << line;
+      EXPECT_EQ(last, 1.0) << "step " << open << " ended before progress 1";
+      steps.push_back(open);
+      open.clear();
+    }
+    else
+    {
+      ADD_FAILURE() << "not a progress line: " << line;
+    }
+  }
+  EXPECT_EQ(open, "") << "step never ended";
+  EXPECT_TRUE(text.empty() || text.back() == '\n');
+  return steps;
+}
+
+TEST(EngineCommandTest, SegmentsEveryTargetAndChangesNothingElse)
+{
+  StudyFixture study;
+  // A segmentation left from an earlier run is replaced.
+  ScratchDirectory::WriteFile(study.SegmentationHeader("05"), "stale");
+  const auto before = study.scratch.Snapshot();
+
+  const CommandRun run = study.Run({study.IDList(), "3"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(CheckProgressLines(run.Out),
+            (std::vector<std::string>{"ReadAtlases", "PatchBasedLabelFusion",
+                                      "PatchBasedLabelFusion"}));
+  EXPECT_NE(run.Err.find("wrote " + study.SegmentationHeader("04")), std::string::npos)
+      << run.Err;
+
+  auto after = study.scratch.Snapshot();
+  for (const auto &[name, bytes] : before)
+  {
+    if (name != "05_seg_000.hdr")
+    {
+      EXPECT_EQ(after[name], bytes) << name << " changed";
+    }
+  }
+  for (const char *name : {"04_seg_000.hdr", "04_seg_000.img", "05_seg_000.hdr", "05_seg_000.img"})
+  {
+    EXPECT_EQ(after.count(name), 1u) << name;
+    after.erase(name);
+  }
+  after.erase("05_seg_000.hdr");
+  EXPECT_EQ(after.size(), before.size() - 1) << "unexpected files were left";
+
+  for (const std::string id : {"04", "05"})
+  {
+    nifti_image *written = nifti_image_read(study.SegmentationHeader(id).c_str(), 1);
+    ASSERT_NE(written, nullptr) << id;
+    EXPECT_EQ(written->nifti_type, NIFTI_FTYPE_ANALYZE);
+    EXPECT_EQ(written->nx, kSize[0]);
+    EXPECT_EQ(written->ny, kSize[1]);
+    EXPECT_EQ(written->nz, kSize[2]);
+    EXPECT_FLOAT_EQ(written->dx, 2.0f);
+    ASSERT_EQ(written->datatype, DT_UINT8);
+    const auto *labels = static_cast<const unsigned char *>(written->data);
+    std::size_t i = 0;
+    for (int z = 0; z < kSize[2]; ++z)
+      for (int y = 0; y < kSize[1]; ++y)
+        for (int x = 0; x < kSize[0]; ++x)
+          EXPECT_EQ(labels[i++], BlobLabel(x, y, z)) << id << " at " << x << "," << y << "," << z;
+    nifti_image_free(written);
+  }
+}
+
+TEST(EngineCommandTest, BareListNameMeansTheCurrentDirectory)
+{
+  StudyFixture study;
+  // Mixed voxel types and byte orders are fine as long as the sizes agree.
+  study.WriteImage("02", kSize, AnalyzeTestFile::Float64, true);
+  study.WriteSegmentation("03", kSize, AnalyzeTestFile::Int16);
+  study.WriteImage("05", kSize, AnalyzeTestFile::UInt8, true);
+  const CommandRun run = study.Run({"ids.txt", "3"}, study.Dir());
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(ScratchDirectory::ReadFile(study.SegmentationHeader("05")).size() == 348u);
+}
+
+// One kind of bad input: how to make it, the arguments ({ids} and {dir}
+// stand for the ID list path and the study directory), the exit status and
+// the words that the message must hold.
+struct BadInput
+{
+  const char *Name;
+  std::function<void(StudyFixture &)> Spoil;
+  std::vector<std::string> Arguments;
+  int Status;
+  std::string Words;
+};
+
+std::string Expand(std::string text, const StudyFixture &study)
+{
+  for (const auto &[key, value] : {std::pair<std::string, std::string>{"{ids}", study.IDList()},
+                                   {"{dir}", study.Dir()}})
+  {
+    for (std::size_t at; (at = text.find(key)) != std::string::npos;)
+    {
+      text.replace(at, key.size(), value);
+    }
+  }
+  return text;
+}
+
+void Nothing(StudyFixture &) {}
+
+const BadInput kBadInputs[] = {
+    {"NoArguments", Nothing, {}, 2, "expected 2 arguments, got 0"},
+    {"ThreeArguments", Nothing, {"{ids}", "3", "3"}, 2, "expected 2 arguments, got 3"},
+    {"AtlasCountZero", Nothing, {"{ids}", "0"}, 1,
+     "The atlas count 0 lies outside 1 to 4: the ID list {ids} holds 5 IDs"},
+    {"AtlasCountOfAllImages", Nothing, {"{ids}", "5"}, 1, "The atlas count 5 lies outside 1 to 4"},
+    {"AtlasCountNegative", Nothing, {"{ids}", "-2"}, 1, "The atlas count -2 lies outside"},
+    {"AtlasCountNotANumber", Nothing, {"{ids}", "3x"}, 1,
+     "The atlas count \"3x\" is not a whole number"},
+    {"IDListMissing", Nothing, {"{dir}other.txt", "3"}, 1,
+     "{dir}other.txt: the file does not exist"},
+    {"IDListIsADirectory", [](StudyFixture &s) { mkdir((s.Dir() + "list.txt").c_str(), 0755); },
+     {"{dir}list.txt", "3"}, 1, "{dir}list.txt: this is a directory"},
+    {"OneID", [](StudyFixture &s) { ScratchDirectory::WriteFile(s.IDList(), "01\n"); },
+     {"{ids}", "1"}, 1, "{ids}: the ID list holds 1 ID;"},
+    {"CarriageReturns",
+     [](StudyFixture &s) { ScratchDirectory::WriteFile(s.IDList(), "01\r\n02\r\n03\r\n04\r\n05\r\n"); },
+     {"{ids}", "3"}, 1, "{ids}: ID number 6 is incomplete"},
+    {"DuplicateID", [](StudyFixture &s) { ScratchDirectory::WriteFile(s.IDList(), "01\n02\n01\n04\n05\n"); },
+     {"{ids}", "3"}, 1, "{ids}: the ID 01 is listed more than once"},
+    {"MissingTargetImageFile",
+     [](StudyFixture &s) { std::remove((s.Dir() + "05_cbq_000.img").c_str()); }, {"{ids}", "3"},
+     1, "{dir}05_cbq_000.img: the file does not exist"},
+    {"MissingAtlasSegmentationHeader",
+     [](StudyFixture &s) { std::remove(s.SegmentationHeader("03").c_str()); }, {"{ids}", "3"}, 1,
+     "{dir}03_seg_000.hdr: the file does not exist"},
+    {"HeaderNotAnalyze",
+     [](StudyFixture &s) { ScratchDirectory::WriteFile(s.ImageHeader("05"), std::string(348, 'x')); },
+     {"{ids}", "3"}, 1, "{dir}05_cbq_000.hdr: this is not an Analyze 7.5 header"},
+    {"UnsupportedVoxelType",
+     [](StudyFixture &s) { s.WriteImage("05", kSize, AnalyzeTestFile::Complex64); }, {"{ids}", "3"},
+     1, "{dir}05_cbq_000.hdr: the voxel type complex64 (code 32) is not supported"},
+    {"TargetOfOtherSize", [](StudyFixture &s) { s.WriteImage("05", {6, 5, 3}, AnalyzeTestFile::Int16); },
+     {"{ids}", "3"}, 1,
+     "{dir}05_cbq_000.hdr: the image is 6 x 5 x 3 voxels, but the first atlas image "
+     "{dir}01_cbq_000.hdr is 6 x 5 x 4 voxels"},
+    {"AtlasSegmentationOfOtherSize",
+     [](StudyFixture &s) { s.WriteSegmentation("02", {5, 5, 4}, AnalyzeTestFile::UInt8); },
+     {"{ids}", "3"}, 1, "{dir}02_seg_000.hdr: the image is 5 x 5 x 4 voxels"},
+    {"ShortImageFile",
+     [](StudyFixture &s) { ScratchDirectory::WriteFile(s.Dir() + "05_cbq_000.img", std::string(100, '\0')); },
+     {"{ids}", "3"}, 1, "{dir}05_cbq_000.img: the image file is too short"},
+    {"FractionalLabel",
+     [](StudyFixture &s) { s.WriteSegmentation("03", kSize, AnalyzeTestFile::Float32, 0.5); },
+     {"{ids}", "3"}, 1, "{dir}03_seg_000.img: the segmentation holds the value 3.5"},
+    {"DirectoryWhereTheOutputGoes",
+     [](StudyFixture &s) { mkdir(s.SegmentationHeader("05").c_str(), 0755); }, {"{ids}", "3"}, 1,
+     "{dir}05_seg_000.hdr: a directory stands where the segmentation is to be written"},
+};
+
+void PrintTo(const BadInput &bad, std::ostream *out) { *out << bad.Name; }
+
+class EngineBadInputTest : public ::testing::TestWithParam<BadInput>
+{
+};
+
+TEST_P(EngineBadInputTest, IsRefusedWithNothingWritten)
+{
+  const BadInput &bad = GetParam();
+  StudyFixture study;
+  bad.Spoil(study);
+  const auto before = study.scratch.Snapshot();
+  std::vector<std::string> arguments;
+  for (const std::string &argument : bad.Arguments)
+  {
+    arguments.push_back(Expand(argument, study));
+  }
+  const CommandRun run = study.Run(arguments);
+  EXPECT_EQ(run.Status, bad.Status) << run.Err;
+  EXPECT_NE(run.Err.find(Expand(bad.Words, study)), std::string::npos) << run.Err;
+  EXPECT_EQ(run.Err.rfind("QUILOR_command: ", 0), 0u) << run.Err;
+  EXPECT_EQ(study.scratch.Snapshot(), before) << "the study was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngineBadInputTest, ::testing::ValuesIn(kBadInputs),
+                         [](const ::testing::TestParamInfo<BadInput> &info) {
+                           return std::string(info.param.Name);
+                         });
+
+TEST(EngineBadInputTest, UnreadableAtlasIsRefused)
+{
+  if (geteuid() == 0)
+  {
+    GTEST_SKIP() << "read permissions do not bind the superuser";
+  }
+  StudyFixture study;
+  chmod((study.Dir() + "02_seg_000.img").c_str(), 0);
+  const auto before = study.scratch.Snapshot();
+  const CommandRun run = study.Run({study.IDList(), "3"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find(study.Dir() + "02_seg_000.img: the file cannot be read"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_EQ(study.scratch.Snapshot(), before);
+}
+
+} // namespace
+} // namespace quilor

@@ -1,0 +1,418 @@
+// Label fusion on small hand-made volumes: majority voting and patch-based
+// fusion where the right answer is known, and patch-based fusion against a
+// plain whole-image computation of its formula.
+
+#include "AtlasLibrary.h"
+#include "EngineError.h"
+#include "LabelTable.h"
+#include "MajorityVoting.h"
+#include "PatchBasedFusion.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <vector>
+
+namespace quilor
+{
+namespace
+{
+
+using Labels = Volume<std::int32_t>;
+using Image = Volume<float>;
+
+Labels MakeLabels(const GridSize &size, std::vector<std::int32_t> values)
+{
+  Labels labels(size);
+  labels.Values() = std::move(values);
+  return labels;
+}
+
+// Small pseudo-random numbers, the same on every run.
+class Sequence
+{
+public:
+  explicit Sequence(std::uint32_t seed) : state_(seed) {}
+  // Returns a number in [0, 1).
+  double Next()
+  {
+    state_ = state_ * 1664525u + 1013904223u;
+    return (state_ >> 8) / 16777216.0;
+  }
+
+private:
+  std::uint32_t state_;
+};
+
+TEST(LabelTableTest, IndicesFollowTheOrderOfValues)
+{
+  const std::vector<Labels> volumes{MakeLabels({3, 1, 1}, {40, 0, 7}),
+                                    MakeLabels({3, 1, 1}, {7, -3, 40})};
+  const LabelTable table = LabelTable::FromVolumes(volumes);
+  EXPECT_EQ(table.Values(), (std::vector<std::int32_t>{-3, 0, 7, 40}));
+  EXPECT_EQ(table.IndexOf(-3), 0);
+  EXPECT_EQ(table.IndexOf(40), 3);
+  EXPECT_EQ(table.IndexOf(8), LabelTable::kNone);
+  EXPECT_EQ(table.IndexOf(1000), LabelTable::kNone);
+  EXPECT_EQ(table.IndexOf(-4), LabelTable::kNone);
+}
+
+TEST(LabelTableTest, WidelySpreadValuesNeedNoRoomForTheGaps)
+{
+  const std::int32_t low = std::numeric_limits<std::int32_t>::min();
+  const std::int32_t high = std::numeric_limits<std::int32_t>::max();
+  const LabelTable table = LabelTable::FromVolumes({MakeLabels({4, 1, 1}, {high, 0, low, 5})});
+  EXPECT_EQ(table.Values(), (std::vector<std::int32_t>{low, 0, 5, high}));
+  EXPECT_EQ(table.IndexOf(high), 3);
+  EXPECT_EQ(table.IndexOf(low), 0);
+  EXPECT_EQ(table.IndexOf(6), LabelTable::kNone);
+}
+
+TEST(LabelTableTest, TooManyLabelsAreRefused)
+{
+  Labels labels(GridSize{static_cast<int>(LabelTable::kMaxLabels) + 1, 1, 1});
+  for (std::size_t i = 0; i < labels.VoxelCount(); ++i)
+  {
+    labels.Values()[i] = static_cast<std::int32_t>(3 * i);
+  }
+  EXPECT_THROW(LabelTable::FromVolumes({labels}), EngineError);
+}
+
+TEST(AtlasLibraryTest, RegionIsTheGrownBoxOfLabelledVoxelsWithinTheImage)
+{
+  Labels a(GridSize{10, 8, 6}, 0);
+  Labels b(GridSize{10, 8, 6}, 0);
+  a(4, 3, 2) = 1;
+  b(8, 5, 2) = 9;
+  const VoxelBox box = AtlasLibrary::LabelledRegion({a, b}, 2);
+  EXPECT_EQ(box.Lower, (std::array<int, 3>{2, 1, 0}));
+  EXPECT_EQ(box.Upper, (std::array<int, 3>{10, 8, 5}));
+  EXPECT_TRUE(AtlasLibrary::LabelledRegion({Labels(GridSize{4, 4, 4}, 0)}, 2).Empty());
+}
+
+TEST(AtlasLibraryTest, PaddingRepeatsTheImageEdge)
+{
+  Image image(GridSize{3, 1, 1});
+  image.Values() = {1.0f, 2.0f, 3.0f};
+  const AtlasLibrary library({image}, {MakeLabels({3, 1, 1}, {1, 2, 3})}, {0, 2, true, 0});
+  ASSERT_EQ(library.PaddedSize(), (GridSize{7, 5, 5}));
+  const Volume<LabelTable::Index> &labels = library.LabelIndices(0);
+  std::vector<LabelTable::Index> row(&labels(0, 2, 2), &labels(0, 2, 2) + 7);
+  EXPECT_EQ(row, (std::vector<LabelTable::Index>{0, 0, 0, 1, 2, 2, 2}));
+  // Normalised to zero mean and unit deviation: 1, 2, 3 become -1.22, 0, 1.22.
+  const Image &intensities = library.Intensities(0);
+  EXPECT_NEAR(intensities(0, 0, 0), -1.2247f, 1e-4);
+  EXPECT_NEAR(intensities(3, 2, 2), 0.0f, 1e-6);
+  EXPECT_NEAR(intensities(6, 4, 4), 1.2247f, 1e-4);
+}
+
+TEST(MajorityVotingTest, MostVotesWinAndTiesGoToTheSmallestValue)
+{
+  const GridSize size{4, 1, 1};
+  const std::vector<Labels> labels{MakeLabels(size, {1000000, 1000000, -7, 3}),
+                                   MakeLabels(size, {1000000, 65000, 65000, 3}),
+                                   MakeLabels(size, {-7, 65000, 5, 3})};
+  const std::vector<Image> images(3, Image(size, 1.0f));
+  const MajorityVoting voting;
+  const AtlasLibrary library(images, labels, voting.LibraryPreparation());
+  const Labels result = voting.Segment(library, Image(size, 1.0f));
+  EXPECT_EQ(result.Values(), (std::vector<std::int32_t>{1000000, 65000, -7, 3}));
+}
+
+TEST(MajorityVotingTest, OutsideTheLabelledRegionEverythingIsBackground)
+{
+  const GridSize size{9, 9, 9};
+  std::vector<Labels> labels(3, Labels(size, 0));
+  labels[0](4, 4, 4) = 2;
+  labels[1](4, 4, 4) = 2;
+  labels[1](5, 4, 4) = 6;
+  labels[2](5, 4, 4) = 6;
+  const std::vector<Image> images(3, Image(size, 1.0f));
+  const MajorityVoting voting;
+  const AtlasLibrary library(images, labels, voting.LibraryPreparation());
+  EXPECT_EQ(library.Region().VoxelCount(), 4u * 3u * 3u);
+  Labels expected(size, 0);
+  expected(4, 4, 4) = 2;
+  expected(5, 4, 4) = 6;
+  EXPECT_EQ(voting.Segment(library, Image(size, 0.0f)).Values(), expected.Values());
+}
+
+// A step along x at position edge: intensities low before it, high from
+// it on, labels 1 and 2 likewise.
+void MakeStep(const GridSize &size, int edge, float low, float high, Image &image, Labels &labels)
+{
+  image = Image(size);
+  labels = Labels(size);
+  for (int z = 0; z < size[2]; ++z)
+    for (int y = 0; y < size[1]; ++y)
+      for (int x = 0; x < size[0]; ++x)
+      {
+        image(x, y, z) = x < edge ? low : high;
+        labels(x, y, z) = x < edge ? 1 : 2;
+      }
+}
+
+TEST(PatchBasedFusionTest, MisplacedAtlasesAreCorrectedByTheirPatches)
+{
+  // The target's edge lies at x = 5; one atlas has it one voxel early and
+  // two one voxel late, each with its own brightness. Majority voting
+  // follows the two late atlases at x = 5; the patches find the edge.
+  const GridSize size{10, 4, 4};
+  Image target;
+  Labels truth;
+  MakeStep(size, 5, 10.0f, 50.0f, target, truth);
+  std::vector<Image> images(3);
+  std::vector<Labels> labels(3);
+  MakeStep(size, 4, 30.0f, 90.0f, images[0], labels[0]);
+  MakeStep(size, 6, 5.0f, 25.0f, images[1], labels[1]);
+  MakeStep(size, 6, 200.0f, 800.0f, images[2], labels[2]);
+
+  const MajorityVoting voting;
+  const AtlasLibrary votingLibrary(images, labels, voting.LibraryPreparation());
+  const Labels voted = voting.Segment(votingLibrary, target);
+  EXPECT_EQ(voted(5, 1, 1), 1);
+
+  const PatchBasedFusion fusion(1, 1);
+  const AtlasLibrary library(images, labels, fusion.LibraryPreparation());
+  EXPECT_EQ(fusion.Segment(library, target).Values(), truth.Values());
+}
+
+TEST(PatchBasedFusionTest, WithoutSearchTheBestMatchingAtlasWinsEachVoxel)
+{
+  // Search radius 0: one candidate per atlas. Where the atlases disagree,
+  // the one whose patch looks like the target's carries the vote.
+  const GridSize size{6, 3, 3};
+  Image target;
+  Labels truth;
+  MakeStep(size, 3, 0.0f, 1.0f, target, truth);
+  std::vector<Image> images(3);
+  std::vector<Labels> labels(3);
+  MakeStep(size, 3, 0.0f, 1.0f, images[0], labels[0]);
+  MakeStep(size, 2, 0.0f, 1.0f, images[1], labels[1]);
+  MakeStep(size, 2, 0.0f, 1.0f, images[2], labels[2]);
+  const PatchBasedFusion fusion(1, 0);
+  const AtlasLibrary library(images, labels, fusion.LibraryPreparation());
+  EXPECT_EQ(fusion.Segment(library, target).Values(), truth.Values());
+}
+
+// The fusion's formula computed voxel by voxel over the whole image, with
+// coordinates clamped at the image edge and no shortcut of any kind.
+Labels ReferenceFusion(const std::vector<Image> &images, const std::vector<Labels> &labels,
+                       const Image &target, int P, int S)
+{
+  const GridSize size = target.Size();
+  const VoxelBox region = AtlasLibrary::LabelledRegion(labels, std::max(1, S));
+  auto normalise = [&](const Image &image) {
+    double sum = 0.0;
+    double squares = 0.0;
+    for (int z = region.Lower[2]; z < region.Upper[2]; ++z)
+      for (int y = region.Lower[1]; y < region.Upper[1]; ++y)
+        for (int x = region.Lower[0]; x < region.Upper[0]; ++x)
+        {
+          sum += image(x, y, z);
+          squares += static_cast<double>(image(x, y, z)) * image(x, y, z);
+        }
+    const double n = static_cast<double>(region.VoxelCount());
+    const double mean = sum / n;
+    const double variance = std::max(0.0, squares / n - mean * mean);
+    const float scale = static_cast<float>(1.0 / (variance > 0.0 ? std::sqrt(variance) : 1.0));
+    Image out(size);
+    for (std::size_t i = 0; i < image.VoxelCount(); ++i)
+    {
+      out.Values()[i] = (image.Values()[i] - static_cast<float>(mean)) * scale;
+    }
+    return out;
+  };
+  const Image t = normalise(target);
+  std::vector<Image> atlases;
+  for (const Image &image : images)
+  {
+    atlases.push_back(normalise(image));
+  }
+  auto at = [&](const auto &volume, int x, int y, int z) {
+    return volume(std::clamp(x, 0, size[0] - 1), std::clamp(y, 0, size[1] - 1),
+                  std::clamp(z, 0, size[2] - 1));
+  };
+  const float patchSize = static_cast<float>((2 * P + 1) * (2 * P + 1) * (2 * P + 1));
+
+  Labels result(size);
+  for (int z = 0; z < size[2]; ++z)
+    for (int y = 0; y < size[1]; ++y)
+      for (int x = 0; x < size[0]; ++x)
+      {
+        std::vector<float> distances;
+        std::vector<std::int32_t> candidates;
+        for (std::size_t a = 0; a < atlases.size(); ++a)
+          for (int oz = -S; oz <= S; ++oz)
+            for (int oy = -S; oy <= S; ++oy)
+              for (int ox = -S; ox <= S; ++ox)
+              {
+                float sum = 0.0f;
+                for (int dx = -P; dx <= P; ++dx)
+                {
+                  float column = 0.0f;
+                  for (int dz = -P; dz <= P; ++dz)
+                    for (int dy = -P; dy <= P; ++dy)
+                    {
+                      const float d = at(t, x + dx, y + dy, z + dz) -
+                                      at(atlases[a], x + ox + dx, y + oy + dy, z + oz + dz);
+                      column += d * d;
+                    }
+                  sum = dx == -P ? column : sum + column;
+                }
+                distances.push_back(sum / patchSize);
+                candidates.push_back(at(labels[a], x + ox, y + oy, z + oz));
+              }
+        const float nearest = *std::min_element(distances.begin(), distances.end());
+        std::map<std::int32_t, float> votes;
+        for (std::size_t c = 0; c < distances.size(); ++c)
+        {
+          votes[candidates[c]] += PatchBasedFusion::ExpNegative(
+              -(distances[c] - nearest) / (nearest + PatchBasedFusion::kEpsilon));
+        }
+        std::int32_t best = votes.begin()->first;
+        for (const auto &[label, weight] : votes)
+        {
+          if (weight > votes[best])
+          {
+            best = label;
+          }
+        }
+        result(x, y, z) = best;
+      }
+  return result;
+}
+
+// Atlases of a few blobs with noisy intensities that differ from atlas to
+// atlas, placed so that the labelled region leaves some of the image out.
+struct BlobStudy
+{
+  std::vector<Image> Images;
+  std::vector<Labels> LabelVolumes;
+  Image Target;
+
+  BlobStudy(const GridSize &size, int atlases, std::uint32_t seed)
+  {
+    Sequence random(seed);
+    auto make = [&](Image &image, Labels *labels) {
+      const double cx = 5.0 + random.Next(), cy = 5.0 + random.Next(), cz = 4.0 + random.Next();
+      const double gain = 0.5 + random.Next();
+      image = Image(size);
+      if (labels)
+      {
+        *labels = Labels(size, 0);
+      }
+      for (int z = 0; z < size[2]; ++z)
+        for (int y = 0; y < size[1]; ++y)
+          for (int x = 0; x < size[0]; ++x)
+          {
+            const double r = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy) +
+                                       (z - cz) * (z - cz));
+            int label = 0;
+            if (r < 1.8)
+              label = 30;
+            else if (r < 3.2)
+              label = x < cx ? 4 : 9;
+            image(x, y, z) =
+                static_cast<float>(gain * (label == 30 ? 90 : label ? 60 : 20) + 8 * random.Next());
+            if (labels)
+            {
+              (*labels)(x, y, z) = label;
+            }
+          }
+    };
+    Images.resize(atlases);
+    LabelVolumes.resize(atlases);
+    for (int a = 0; a < atlases; ++a)
+    {
+      make(Images[a], &LabelVolumes[a]);
+    }
+    make(Target, nullptr);
+  }
+};
+
+struct RadiusCase
+{
+  int Patch;
+  int Search;
+};
+
+void PrintTo(const RadiusCase &c, std::ostream *out)
+{
+  *out << "patch radius " << c.Patch << ", search radius " << c.Search;
+}
+
+class PatchBasedReferenceTest : public ::testing::TestWithParam<RadiusCase>
+{
+};
+
+TEST_P(PatchBasedReferenceTest, EqualsThePlainComputationOverTheWholeImage)
+{
+  const RadiusCase radii = GetParam();
+  const BlobStudy study({10, 9, 7}, 3, 17u + radii.Patch * 5u + radii.Search);
+  const PatchBasedFusion fusion(radii.Patch, radii.Search);
+  const AtlasLibrary library(study.Images, study.LabelVolumes, fusion.LibraryPreparation());
+  ASSERT_LT(library.Region().VoxelCount(), study.Target.VoxelCount());
+  const Labels expected =
+      ReferenceFusion(study.Images, study.LabelVolumes, study.Target, radii.Patch, radii.Search);
+  const Labels result = fusion.Segment(library, study.Target);
+  EXPECT_EQ(result.Values(), expected.Values());
+}
+
+INSTANTIATE_TEST_SUITE_P(Radii, PatchBasedReferenceTest,
+                         ::testing::Values(RadiusCase{0, 0}, RadiusCase{1, 1}, RadiusCase{2, 1},
+                                           RadiusCase{1, 2}),
+                         [](const ::testing::TestParamInfo<RadiusCase> &info) {
+                           return "patch" + std::to_string(info.param.Patch) + "_search" +
+                                  std::to_string(info.param.Search);
+                         });
+
+TEST(PatchBasedFusionTest, ResultDoesNotDependOnTheNumberOfThreads)
+{
+  const BlobStudy study({16, 14, 11}, 4, 99u);
+  PatchBasedFusion fusion(1, 1);
+  const AtlasLibrary library(study.Images, study.LabelVolumes, fusion.LibraryPreparation());
+  fusion.SetThreads(1);
+  const Labels one = fusion.Segment(library, study.Target);
+  fusion.SetThreads(3);
+  std::vector<double> fractions;
+  const Labels three = fusion.Segment(library, study.Target,
+                                      [&](double f) { fractions.push_back(f); });
+  EXPECT_EQ(one.Values(), three.Values());
+  EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+  for (double f : fractions)
+  {
+    EXPECT_GE(f, 0.0);
+    EXPECT_LE(f, 1.0);
+  }
+}
+
+TEST(PatchBasedFusionTest, AtlasesWithoutLabelsGiveAnEmptySegmentation)
+{
+  const GridSize size{5, 5, 5};
+  const std::vector<Image> images(2, Image(size, 3.0f));
+  const std::vector<Labels> labels(2, Labels(size, 0));
+  const PatchBasedFusion fusion;
+  const AtlasLibrary library(images, labels, fusion.LibraryPreparation());
+  EXPECT_TRUE(library.Region().Empty());
+  EXPECT_EQ(fusion.Segment(library, Image(size, 1.0f)).Values(), Labels(size, 0).Values());
+}
+
+TEST(PatchBasedFusionTest, FastExponentialIsCloseToTheLibrarys)
+{
+  for (float x = 0.0f; x >= -80.0f; x -= 0.0137f)
+  {
+    const float expected = std::exp(x);
+    EXPECT_NEAR(PatchBasedFusion::ExpNegative(x) / expected, 1.0f, 1e-5f) << "x = " << x;
+  }
+  EXPECT_EQ(PatchBasedFusion::ExpNegative(0.0f), 1.0f);
+  EXPECT_GT(PatchBasedFusion::ExpNegative(-1000.0f), 0.0f);
+  EXPECT_LT(PatchBasedFusion::ExpNegative(-1000.0f), 1e-30f);
+}
+
+} // namespace
+} // namespace quilor

@@ -1,0 +1,154 @@
+// The engine's parallel loop, its progress lines and its settings file.
+
+#include "EngineError.h"
+#include "EngineSettings.h"
+#include "LabelFusion.h"
+#include "MajorityVoting.h"
+#include "ParallelLoop.h"
+#include "PatchBasedFusion.h"
+#include "ProgressReporter.h"
+#include "ScratchDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace quilor
+{
+namespace
+{
+
+TEST(ParallelLoopTest, EveryItemRunsOnceOnAWorkerOfItsOwn)
+{
+  const std::size_t count = 1000;
+  std::vector<std::atomic<int>> runs(count);
+  std::atomic<bool> workerInRange{true};
+  ParallelLoop::Run(count, 4, [&](std::size_t item, unsigned worker) {
+    ++runs[item];
+    if (worker >= 4)
+    {
+      workerInRange = false;
+    }
+  });
+  for (std::size_t i = 0; i < count; ++i)
+  {
+    EXPECT_EQ(runs[i], 1) << "item " << i;
+  }
+  EXPECT_TRUE(workerInRange);
+  EXPECT_GE(ParallelLoop::ThreadCount(0), 1u);
+  EXPECT_EQ(ParallelLoop::ThreadCount(3), 3u);
+}
+
+TEST(ParallelLoopTest, ExceptionOfAnItemReachesTheCaller)
+{
+  EXPECT_THROW(ParallelLoop::Run(100, 3,
+                                 [](std::size_t item, unsigned) {
+                                   if (item == 37)
+                                   {
+                                     throw std::runtime_error("item 37");
+                                   }
+                                 }),
+               std::runtime_error);
+  ParallelLoop::Run(0, 2, [](std::size_t, unsigned) { FAIL() << "no item to run"; });
+}
+
+TEST(ProgressReporterTest, WritesWholeLinesInTheCommonFormat)
+{
+  std::ostringstream out;
+  ProgressReporter progress(out);
+  progress.Start("MajorityVoting", "Segmenting <11> & more");
+  progress.Progress(0.004); // less than a hundredth more than 0: no line
+  progress.Progress(0.5);
+  progress.Progress(0.3); // never backwards
+  progress.Progress(7.0);
+  progress.End();
+  const std::string text = out.str();
+  const std::regex expected(
+      "<filter-start><filter-name>MajorityVoting</filter-name><filter-comment>Segmenting "
+      "&lt;11&gt; &amp; more</filter-comment></filter-start>\n"
+      "<filter-progress>0.0000</filter-progress>\n"
+      "<filter-progress>0.5000</filter-progress>\n"
+      "<filter-progress>1.0000</filter-progress>\n"
+      "<filter-end><filter-name>MajorityVoting</filter-name><filter-time>[0-9]+\\.[0-9]{3}"
+      "</filter-time></filter-end>\n");
+  EXPECT_TRUE(std::regex_match(text, expected)) << text;
+}
+
+class EngineSettingsTest : public ::testing::Test
+{
+protected:
+  // Returns the settings read from a file holding text.
+  EngineSettings ReadText(const std::string &text)
+  {
+    ScratchDirectory::WriteFile(path, text);
+    return EngineSettings::Read(path);
+  }
+
+  ScratchDirectory scratch;
+  const std::string path = scratch.Path() + EngineSettings::kFileName;
+};
+
+TEST_F(EngineSettingsTest, MissingFileGivesTheDefaults)
+{
+  const EngineSettings settings = EngineSettings::Read(path);
+  EXPECT_EQ(settings.FusionMethod, EngineSettings::Method::Patch);
+  EXPECT_EQ(settings.PatchRadius, PatchBasedFusion::kDefaultPatchRadius);
+  EXPECT_EQ(settings.SearchRadius, PatchBasedFusion::kDefaultSearchRadius);
+  EXPECT_EQ(settings.Threads, 0u);
+  EXPECT_EQ(EngineSettings::Read("").PatchRadius, PatchBasedFusion::kDefaultPatchRadius);
+  const auto fusion = settings.MakeFusion();
+  EXPECT_EQ(fusion->Name(), "PatchBasedLabelFusion");
+}
+
+TEST_F(EngineSettingsTest, EveryKeyIsRead)
+{
+  const EngineSettings settings = ReadText("# engine settings\n"
+                                           "\n"
+                                           "method = majority\r\n"
+                                           "  patch_radius=3\n"
+                                           "search_radius =  0 \n"
+                                           "threads = 2\n");
+  EXPECT_EQ(settings.FusionMethod, EngineSettings::Method::Majority);
+  EXPECT_EQ(settings.PatchRadius, 3);
+  EXPECT_EQ(settings.SearchRadius, 0);
+  EXPECT_EQ(settings.Threads, 2u);
+  const auto fusion = settings.MakeFusion();
+  EXPECT_EQ(fusion->Name(), "MajorityVoting");
+  EXPECT_EQ(fusion->Threads(), 2u);
+}
+
+TEST_F(EngineSettingsTest, BadLinesAreRefusedWithFileAndLine)
+{
+  const struct
+  {
+    const char *Text;
+    const char *Words;
+  } cases[] = {
+      {"method = best\n", "line 1: the method \"best\" is unknown"},
+      {"\n# fine\npatch_radius = 6\n", "line 3: the value \"6\" must be a whole number from 0 to 5"},
+      {"search_radius = -1\n", "line 1: the value \"-1\""},
+      {"threads = two\n", "line 1: the value \"two\""},
+      {"threads = 2 4\n", "line 1: the value \"2 4\""},
+      {"radius = 2\n", "line 1: the setting \"radius\" is unknown"},
+      {"method patch\n", "line 1: expected a line of the form key = value"},
+  };
+  for (const auto &c : cases)
+  {
+    try
+    {
+      ReadText(c.Text);
+      ADD_FAILURE() << "accepted: " << c.Text;
+    }
+    catch (const EngineError &error)
+    {
+      EXPECT_EQ(std::string(error.what()).rfind(path + " " + c.Words, 0), 0u) << error.what();
+    }
+  }
+}
+
+} // namespace
+} // namespace quilor
