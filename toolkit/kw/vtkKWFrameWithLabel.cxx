@@ -105,11 +105,15 @@ void vtkKWFrameWithLabel::CreateWidget()
   const std::string name = this->WidgetName;
   this->BorderName = name + ".border";
   this->StrutName = name + ".strut";
-  // The strut, made first so that the border covers it, shares the border's
-  // grid cell: the cell asks for the larger of the two, and shrinks below
-  // both when the widget gets less room.
-  this->EvaluateWords({ "frame", this->StrutName, "-width", "1", "-height", "1",
-                        "-borderwidth", "0", "-highlightthickness", "0" });
+  this->StubName = name + ".stub";
+  // The strut and the stub are made first so that the border covers them.
+  // The strut shares the border's grid cell: the cell asks for the larger of
+  // the two, and shrinks below both when the widget gets less room.
+  for (const std::string &empty : { this->StrutName, this->StubName })
+  {
+    this->EvaluateWords({ "frame", empty, "-width", "1", "-height", "1", "-borderwidth", "0",
+                          "-highlightthickness", "0" });
+  }
   this->EvaluateWords({ "labelframe", this->BorderName, "-relief", "groove", "-borderwidth", "2",
                         "-padx", "1", "-pady", "1" });
   this->EvaluateWords({ "grid", this->StrutName, "-row", "0", "-column", "0" });
@@ -205,7 +209,17 @@ void vtkKWFrameWithLabel::CollapseFrame()
   {
     return;
   }
+  // The stub, as wide as the inner frame asked to be, keeps the width and
+  // keeps pack in charge of the border's size, so that it still asks for
+  // room for the label; an empty labelframe would ask for nothing.
+  std::string width = "1";
+  if (this->EvaluateWords({ "winfo", "reqwidth", this->Frame->GetWidgetName() }) == TCL_OK)
+  {
+    width = Tcl_GetStringResult(vtkKWApplication::GetMainInterp());
+  }
+  this->EvaluateWords({ this->StubName, "configure", "-width", width });
   this->EvaluateWords({ "pack", "forget", this->Frame->GetWidgetName() });
+  this->EvaluateWords({ "pack", this->StubName, "-in", this->BorderName });
   this->Collapsed = 1;
   this->UpdateMinimumSize();
   this->UpdateCollapseButton();
@@ -218,6 +232,7 @@ void vtkKWFrameWithLabel::ExpandFrame()
   {
     return;
   }
+  this->EvaluateWords({ "pack", "forget", this->StubName });
   this->EvaluateWords({ "pack", this->Frame->GetWidgetName(), "-in", this->BorderName, "-fill",
                         "both", "-expand", "1" });
   this->Collapsed = 0;

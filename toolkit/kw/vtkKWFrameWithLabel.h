@@ -9,6 +9,7 @@
 // Tk windows, with the widget's own path W:
 //   W              a frame with one grid cell
 //   W.strut        an empty frame of the requested minimum size in that cell
+//   W.stub         an empty frame packed into the border while collapsed
 //   W.border       a labelframe (groove) that fills the cell, over the strut
 //   W.<labelbox>   the labelframe's -labelwidget: collapse button and label
 //   W.<frame>      the inner frame, packed into W.border
@@ -85,6 +86,7 @@ protected:
 
   std::string BorderName;
   std::string StrutName;
+  std::string StubName;
   vtkKWFrame *Frame = nullptr;
   vtkKWFrame *LabelBox = nullptr;
   vtkKWLabel *Label = nullptr;

@@ -550,8 +550,11 @@ TEST(FrameWithLabel, RequestedSizeIsAMinimum)
   EXPECT_EQ(Tk({ "winfo", "reqheight", w }), "120");
 
   // A collapsed area keeps its width and drops to its border and label.
+  const std::string box = Tk({ BorderOf(frame), "cget", "-labelwidget" });
   frame->CollapseFrame();
   App->ProcessIdleTasks();
+  EXPECT_GT(std::stoi(Tk({ "winfo", "reqwidth", w })), 400);
+  EXPECT_GT(std::stoi(Tk({ "winfo", "reqheight", w })), std::stoi(Tk({ "winfo", "reqheight", box })));
   EXPECT_LT(std::stoi(Tk({ "winfo", "reqheight", w })), 60);
   frame->ExpandFrame();
   App->ProcessIdleTasks();
@@ -564,6 +567,17 @@ TEST(FrameWithLabel, RequestedSizeIsAMinimum)
   EXPECT_EQ(Tk({ "winfo", "width", BorderOf(frame) }), "250");
   EXPECT_EQ(Tk({ "winfo", "height", BorderOf(frame) }), "90");
   frame->Delete();
+
+  // Collapsed before Tk has ever laid it out, an area still asks for room
+  // for its label.
+  vtkKWFrameWithLabel *early = Make<vtkKWFrameWithLabel>();
+  early->SetLabelText("Collapsed area");
+  early->SetHeight(150);
+  early->CollapseFrame();
+  App->ProcessIdleTasks();
+  EXPECT_GT(std::stoi(Tk({ "winfo", "reqheight", early->GetWidgetName() })),
+            std::stoi(Tk({ "winfo", "reqheight", early->GetLabel()->GetWidgetName() })));
+  early->Delete();
 }
 
 TEST(FrameWithLabel, BalloonHelpOverBorderAndLabel)
