@@ -297,8 +297,13 @@ void vtkKWFrameWithLabel::SetBalloonHelpString(const char *text)
     return;
   }
   this->Superclass::SetBalloonHelpString(text);
-  this->Label->SetBalloonHelpString(text);
-  this->CollapseButton->SetBalloonHelpString(text);
+  for (vtkKWWidget *part : { static_cast<vtkKWWidget *>(this->LabelBox),
+                             static_cast<vtkKWWidget *>(this->Label),
+                             static_cast<vtkKWWidget *>(this->CollapseButton),
+                             static_cast<vtkKWWidget *>(this->Frame) })
+  {
+    part->SetBalloonHelpString(text);
+  }
   const std::string help = text ? text : "";
   if (help.empty())
   {

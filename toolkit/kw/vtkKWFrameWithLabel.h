@@ -58,7 +58,8 @@ public:
   void SetHeight(int height) override;
   int GetHeight() override { return this->MinimumHeight; }
 
-  // The help is shown over the border and the label as well.
+  // The help is shown over the whole area: border, title, collapse button
+  // and the inner frame (where a window inside has no help of its own).
   void SetBalloonHelpString(const char *text) override;
 
   // Weight of the label font of the areas made from now on: 1 bold (the

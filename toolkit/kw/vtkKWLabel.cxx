@@ -53,9 +53,9 @@ const char *vtkKWLabel::GetFont()
   return this->GetConfigurationOption("-font");
 }
 
-void vtkKWLabel::SetJustification(const char *justify, const char *anchor)
+void vtkKWLabel::SetJustification(const char *setter, const char *justify, const char *anchor)
 {
-  if (this->CheckCreated("SetJustification"))
+  if (this->CheckCreated(setter))
   {
     this->SetConfigurationOption("-justify", justify);
     this->SetConfigurationOption("-anchor", anchor);
@@ -64,15 +64,15 @@ void vtkKWLabel::SetJustification(const char *justify, const char *anchor)
 
 void vtkKWLabel::SetJustificationToLeft()
 {
-  this->SetJustification("left", "w");
+  this->SetJustification("SetJustificationToLeft", "left", "w");
 }
 
 void vtkKWLabel::SetJustificationToRight()
 {
-  this->SetJustification("right", "e");
+  this->SetJustification("SetJustificationToRight", "right", "e");
 }
 
 void vtkKWLabel::SetJustificationToCenter()
 {
-  this->SetJustification("center", "center");
+  this->SetJustification("SetJustificationToCenter", "center", "center");
 }

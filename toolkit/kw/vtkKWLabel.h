@@ -42,8 +42,9 @@ protected:
 
   void CreateWidget() override;
 
-  // Sets -justify and -anchor together.
-  void SetJustification(const char *justify, const char *anchor);
+  // Sets -justify and -anchor together; 'setter' names the caller when the
+  // widget is not created yet.
+  void SetJustification(const char *setter, const char *justify, const char *anchor);
 
   std::string Text;
 };

@@ -580,12 +580,13 @@ TEST(FrameWithLabel, RequestedSizeIsAMinimum)
   early->Delete();
 }
 
-TEST(FrameWithLabel, BalloonHelpOverBorderAndLabel)
+TEST(FrameWithLabel, BalloonHelpOverTheWholeArea)
 {
   vtkKWFrameWithLabel *frame = Make<vtkKWFrameWithLabel>();
   frame->SetBalloonHelpString("Show system information about QUILOR.");
   for (const std::string &path : { std::string(frame->GetWidgetName()), BorderOf(frame),
-                                   std::string(frame->GetLabel()->GetWidgetName()) })
+                                   std::string(frame->GetLabel()->GetWidgetName()),
+                                   std::string(frame->GetFrame()->GetWidgetName()) })
   {
     EXPECT_EQ(Tk({ "tooltip::tooltip", path }), "Show system information about QUILOR.") << path;
   }
