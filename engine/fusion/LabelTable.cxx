@@ -66,9 +66,13 @@ LabelTable LabelTable::FromVolumes(const std::vector<Volume<std::int32_t>> &volu
     ParallelLoop::Run(volumes.size(), workers, [&](std::size_t v, unsigned worker) {
       std::vector<std::uint8_t> &marks = present[worker];
       marks.resize(static_cast<std::size_t>(span + 1), 0);
-      for (std::int32_t value : volumes[v].Values())
+      std::uint8_t *mark = marks.data();
+      const std::int32_t *value = volumes[v].Data();
+      const std::size_t count = volumes[v].VoxelCount();
+      // Every value lies in low .. low + span, so the difference fits.
+      for (std::size_t i = 0; i < count; ++i)
       {
-        marks[static_cast<std::size_t>(static_cast<std::int64_t>(value) - low)] = 1;
+        mark[static_cast<std::uint32_t>(value[i] - low)] = 1;
       }
     });
     for (std::size_t i = 0; i <= static_cast<std::size_t>(span); ++i)
