@@ -140,9 +140,10 @@ void vtkKWFrameWithLabel::CreateWidget()
   }
   this->CollapseButton->SetParent(this->LabelBox);
   this->CollapseButton->Create();
-  for (const auto &option : { std::make_pair("-relief", "flat"), std::make_pair("-borderwidth", "0"),
-                              std::make_pair("-highlightthickness", "0"),
-                              std::make_pair("-padx", "1"), std::make_pair("-pady", "1") })
+  for (const auto &option :
+       { std::make_pair("-relief", "flat"), std::make_pair("-borderwidth", "0"),
+         std::make_pair("-highlightthickness", "0"), std::make_pair("-padx", "1"),
+         std::make_pair("-pady", "1") })
   {
     this->CollapseButton->SetConfigurationOption(option.first, option.second);
   }

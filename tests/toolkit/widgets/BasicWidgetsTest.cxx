@@ -60,6 +60,12 @@ std::string Tk(const std::vector<std::string> &words)
   return status == TCL_OK ? result : "ERROR: " + result;
 }
 
+// The same for a command whose result is a number.
+int TkInt(const std::vector<std::string> &words)
+{
+  return std::stoi(Tk(words));
+}
+
 std::string Cget(vtkKWWidget *w, const char *option)
 {
   return Tk({ w->GetWidgetName(), "cget", option });
@@ -407,8 +413,8 @@ TEST(WidgetWithLabel, LabelLeftOfItsWidgetInOneFrame)
     EXPECT_EQ(Tk({ "winfo", "parent", widget }), w->GetWidgetName());
     EXPECT_EQ(Tk({ "winfo", "manager", label }), "pack");
     EXPECT_EQ(Tk({ "winfo", "manager", widget }), "pack");
-    int labelRight = std::stoi(Tk({ "winfo", "x", label })) + std::stoi(Tk({ "winfo", "width", label }));
-    EXPECT_LE(labelRight, std::stoi(Tk({ "winfo", "x", widget }))) << w->GetClassName();
+    int labelRight = TkInt({ "winfo", "x", label }) + TkInt({ "winfo", "width", label });
+    EXPECT_LE(labelRight, TkInt({ "winfo", "x", widget })) << w->GetClassName();
   }
   EXPECT_EQ(Cget(entry->GetLabel(), "-text"), "Number of atlases: ");
   EXPECT_STREQ(entry->GetLabelText(), "Number of atlases: ");
@@ -546,16 +552,16 @@ TEST(FrameWithLabel, RequestedSizeIsAMinimum)
        "-height", "10" });
   Tk({ "pack", std::string(frame->GetFrame()->GetWidgetName()) + ".big" });
   App->ProcessIdleTasks();
-  EXPECT_GT(std::stoi(Tk({ "winfo", "reqwidth", w })), 400);
+  EXPECT_GT(TkInt({ "winfo", "reqwidth", w }), 400);
   EXPECT_EQ(Tk({ "winfo", "reqheight", w }), "120");
 
   // A collapsed area keeps its width and drops to its border and label.
   const std::string box = Tk({ BorderOf(frame), "cget", "-labelwidget" });
   frame->CollapseFrame();
   App->ProcessIdleTasks();
-  EXPECT_GT(std::stoi(Tk({ "winfo", "reqwidth", w })), 400);
-  EXPECT_GT(std::stoi(Tk({ "winfo", "reqheight", w })), std::stoi(Tk({ "winfo", "reqheight", box })));
-  EXPECT_LT(std::stoi(Tk({ "winfo", "reqheight", w })), 60);
+  EXPECT_GT(TkInt({ "winfo", "reqwidth", w }), 400);
+  EXPECT_GT(TkInt({ "winfo", "reqheight", w }), TkInt({ "winfo", "reqheight", box }));
+  EXPECT_LT(TkInt({ "winfo", "reqheight", w }), 60);
   frame->ExpandFrame();
   App->ProcessIdleTasks();
   EXPECT_EQ(Tk({ "winfo", "reqheight", w }), "120");
@@ -575,8 +581,8 @@ TEST(FrameWithLabel, RequestedSizeIsAMinimum)
   early->SetHeight(150);
   early->CollapseFrame();
   App->ProcessIdleTasks();
-  EXPECT_GT(std::stoi(Tk({ "winfo", "reqheight", early->GetWidgetName() })),
-            std::stoi(Tk({ "winfo", "reqheight", early->GetLabel()->GetWidgetName() })));
+  EXPECT_GT(TkInt({ "winfo", "reqheight", early->GetWidgetName() }),
+            TkInt({ "winfo", "reqheight", early->GetLabel()->GetWidgetName() }));
   early->Delete();
 }
 
@@ -664,15 +670,15 @@ TEST(FrameWithLabel, LauncherLayoutIn800By300)
   App->ProcessPendingEvents();
 
   auto geometry = [](vtkKWWidget *w, const char *what) {
-    return std::stoi(Tk({ "winfo", what, w->GetWidgetName() }));
+    return TkInt({ "winfo", what, w->GetWidgetName() });
   };
   // The strip spans the window; the status line is centred in it.
   EXPECT_EQ(geometry(frames[0], "width"), 796);
   EXPECT_GE(geometry(frames[0], "height"), 40);
   EXPECT_LT(geometry(frames[0], "height"), 80);
-  int statusCentre = std::stoi(Tk({ "winfo", "rootx", status->GetWidgetName() })) +
+  int statusCentre = TkInt({ "winfo", "rootx", status->GetWidgetName() }) +
                      geometry(status, "width") / 2;
-  int stripCentre = std::stoi(Tk({ "winfo", "rootx", frames[0]->GetWidgetName() })) +
+  int stripCentre = TkInt({ "winfo", "rootx", frames[0]->GetWidgetName() }) +
                     geometry(frames[0], "width") / 2;
   EXPECT_LE(std::abs(statusCentre - stripCentre), 4);
   // Below it: the parameters at least as wide as asked (wider when their
@@ -690,8 +696,8 @@ TEST(FrameWithLabel, LauncherLayoutIn800By300)
   for (vtkKWFrameWithLabel *f : frames)
   {
     const std::string border = BorderOf(f);
-    EXPECT_LE(std::stoi(Tk({ "winfo", "x", f->GetWidgetName() })) +
-                std::stoi(Tk({ "winfo", "x", border })) + std::stoi(Tk({ "winfo", "width", border })),
+    EXPECT_LE(TkInt({ "winfo", "x", f->GetWidgetName() }) +
+                TkInt({ "winfo", "x", border }) + TkInt({ "winfo", "width", border }),
               800)
       << f->GetLabelText();
     EXPECT_EQ(Tk({ "winfo", "width", border }), Tk({ "winfo", "width", f->GetWidgetName() }));
@@ -701,8 +707,8 @@ TEST(FrameWithLabel, LauncherLayoutIn800By300)
                           static_cast<vtkKWWidget *>(button) })
   {
     EXPECT_EQ(Tk({ "winfo", "viewable", w->GetWidgetName() }), "1") << w->GetClassName();
-    EXPECT_LE(std::stoi(Tk({ "winfo", "rooty", w->GetWidgetName() })) + geometry(w, "height"),
-              std::stoi(Tk({ "winfo", "rooty", frames[1]->GetWidgetName() })) +
+    EXPECT_LE(TkInt({ "winfo", "rooty", w->GetWidgetName() }) + geometry(w, "height"),
+              TkInt({ "winfo", "rooty", frames[1]->GetWidgetName() }) +
                 geometry(frames[1], "height"))
       << w->GetClassName();
   }
