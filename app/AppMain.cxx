@@ -1,0 +1,124 @@
+#include "AppMain.h"
+
+#include "QUILORGlobals.h"
+#include "QUILORIcon.h"
+#include "QUILORSettings.h"
+#include "vtkKWApplication.h"
+#include "vtkKWQUILORGUI.h"
+#include "vtkKWQUILORGUITcl.h"
+#include "vtkKWWindowBase.h"
+#include "vtksys/SystemTools.hxx"
+
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <tk.h>
+#include <unistd.h>
+
+namespace
+{
+
+// Makes the photo image 'name' of the icon at 'size' pixels. Returns true
+// on success.
+bool MakeIconImage(Tcl_Interp *interp, const char *name, int size)
+{
+  std::string create = std::string("image create photo ") + name + " -width " +
+                       std::to_string(size) + " -height " + std::to_string(size);
+  if (Tcl_EvalEx(interp, create.c_str(), -1, TCL_EVAL_GLOBAL) != TCL_OK)
+  {
+    return false;
+  }
+  Tk_PhotoHandle photo = Tk_FindPhoto(interp, name);
+  if (!photo)
+  {
+    return false;
+  }
+  std::vector<unsigned char> pixels = QUILORIcon::Render(size);
+  Tk_PhotoImageBlock block;
+  block.pixelPtr = pixels.data();
+  block.width = size;
+  block.height = size;
+  block.pitch = size * 4;
+  block.pixelSize = 4;
+  block.offset[0] = 0;
+  block.offset[1] = 1;
+  block.offset[2] = 2;
+  block.offset[3] = 3;
+  return Tk_PhotoPutBlock(interp, photo, &block, 0, 0, size, size, TK_PHOTO_COMPOSITE_SET) ==
+         TCL_OK;
+}
+
+// Gives every window of the program the icon, in 32 and 16 pixels.
+void InstallWindowIcon(Tcl_Interp *interp)
+{
+  if (MakeIconImage(interp, "quilorIcon32", 32) && MakeIconImage(interp, "quilorIcon16", 16))
+  {
+    Tcl_EvalEx(interp, "wm iconphoto . -default quilorIcon32 quilorIcon16", -1, TCL_EVAL_GLOBAL);
+  }
+  Tcl_ResetResult(interp);
+}
+
+// Copies 'text' into a 1024-byte directory text, cut to 1023 characters.
+void CopyDirectoryText(char (&target)[1024], const std::string &text)
+{
+  std::size_t length = std::min(text.size(), sizeof(target) - 1);
+  std::memcpy(target, text.data(), length);
+  target[length] = '\0';
+}
+
+} // namespace
+
+int AppMain(int argc, char *argv[])
+{
+  (void)argc;
+  Tcl_Interp *interp = vtkKWApplication::InitializeTcl(1, argv, &std::cerr);
+  if (!interp)
+  {
+    std::cerr << "Error: InitializeTcl failed" << std::endl;
+    return 1;
+  }
+
+  Kw_quilor_gui_lib_Init(interp);
+  InstallWindowIcon(interp);
+
+  vtkKWApplication *app = vtkKWApplication::New();
+  app->SetName("QUILOR_GUI");
+  app->SetHelpDialogStartingPage(QUILOR_HELP_PAGE);
+
+  vtkKWWindowBase *win = vtkKWWindowBase::New();
+  win->SupportHelpOn();
+  app->AddWindow(win);
+  app->PromptBeforeExitOff();
+  win->Create();
+  win->SetSize(800, 300);
+  win->SetDisplayPositionToMasterWindowCenterFirst();
+
+  vtkKWQUILORGUI *gui = vtkKWQUILORGUI::New();
+  gui->SetApplication(app);
+  gui->SetWin(win);
+  gui->ShowHelpAboutDialog();
+
+  char workingDirectory[1024] = "";
+  if (getcwd(workingDirectory, 1023))
+  {
+    CopyDirectoryText(g_cWorkingDirectory, workingDirectory);
+  }
+
+  std::string installationDirectory = app->GetInstallationDirectory();
+  std::string realPath = vtksys::SystemTools::GetRealPath(installationDirectory);
+  CopyDirectoryText(g_cInstallationDirectory, realPath);
+
+  gui->SetCurrentDirectory(g_cWorkingDirectory);
+  gui->Run();
+
+  win->Display();
+  app->Start();
+
+  win->Close();
+  gui->Delete();
+  win->Delete();
+  app->Delete();
+  Tcl_DeleteInterp(interp);
+  Tcl_Finalize();
+  return 0;
+}

@@ -1,0 +1,12 @@
+#ifndef AppMain_h
+#define AppMain_h
+
+// The life of the process outside the event loop: builds the interpreter,
+// the application, the main window and the launcher panel, shows the About
+// dialog, runs the event loop until the window is closed and tears down.
+// Of the argument vector only entry 0, the running executable's full path,
+// is used. Returns the exit code: 0 after a normal end, 1 when the
+// interpreter cannot be created.
+int AppMain(int argc, char *argv[]);
+
+#endif

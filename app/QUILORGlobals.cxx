@@ -1,0 +1,4 @@
+#include "QUILORGlobals.h"
+
+char g_cWorkingDirectory[1024];
+char g_cInstallationDirectory[1024];

@@ -1,0 +1,448 @@
+#include "vtkKWQUILORGUI.h"
+
+#include "EngineRunner.h"
+#include "QUILORGlobals.h"
+#include "QUILORVersion.h"
+#include "StudyLayout.h"
+#include "vtkKWApplication.h"
+#include "vtkKWEntry.h"
+#include "vtkKWEntryWithLabel.h"
+#include "vtkKWFileBrowserWidget.h"
+#include "vtkKWFileListTable.h"
+#include "vtkKWFrame.h"
+#include "vtkKWFrameWithLabel.h"
+#include "vtkKWLabel.h"
+#include "vtkKWMenu.h"
+#include "vtkKWMessageDialog.h"
+#include "vtkKWPushButton.h"
+#include "vtkKWPushButtonWithLabel.h"
+#include "vtkKWWindowBase.h"
+#include "vtkObjectFactory.h"
+
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+vtkStandardNewMacro(vtkKWQUILORGUI);
+vtkCxxRevisionMacro(vtkKWQUILORGUI, "$Revision: 1.0$");
+
+namespace
+{
+const std::size_t kDirectoryBufferSize = 1024;
+
+const char kAboutText[] = " QUILOR GUI " QUILOR_VERSION_STRING "\n"
+                          " Author: the QUILOR developers, quilor-dev@example.org\n"
+                          " Funding: a public grant for research in medical image analysis\n"
+                          " Principal investigator: the head of the image analysis group\n"
+                          " Years of the work: 2009-2026";
+
+const char kPathTooLong[] = "A file path is too long (more than 1023 characters).";
+const char kRefusedCharacters[] = "&^%!";
+const char kRefusedCharactersMessage[] =
+  "The data file path must not hold any of the characters & ^ % !";
+
+// Holds a flag set for the life of one run.
+class RunGuard
+{
+public:
+  explicit RunGuard(bool &flag) : Flag(flag) { this->Flag = true; }
+  ~RunGuard() { this->Flag = false; }
+  RunGuard(const RunGuard &) = delete;
+  RunGuard &operator=(const RunGuard &) = delete;
+
+private:
+  bool &Flag;
+};
+
+std::string ToString(const char *text)
+{
+  return text ? std::string(text) : std::string();
+}
+} // namespace
+
+vtkKWQUILORGUI::vtkKWQUILORGUI()
+  : window(nullptr),
+    parametersFrame(nullptr),
+    imageIdFileFrame(nullptr),
+    systemInfoFrame(nullptr),
+    startButton(nullptr),
+    atlasCountEntry(nullptr),
+    statusLabel(nullptr),
+    fileBrowser(nullptr),
+    atlasCountLabel(nullptr),
+    m_cCurrentDirectory(new char[kDirectoryBufferSize]()),
+    RunInProgress(false)
+{
+}
+
+vtkKWQUILORGUI::~vtkKWQUILORGUI()
+{
+  if (this->parametersFrame)
+  {
+    this->parametersFrame->Delete();
+  }
+  if (this->imageIdFileFrame)
+  {
+    this->imageIdFileFrame->Delete();
+  }
+  if (this->systemInfoFrame)
+  {
+    this->systemInfoFrame->Delete();
+  }
+  if (this->startButton)
+  {
+    this->startButton->Delete();
+  }
+  if (this->atlasCountEntry)
+  {
+    this->atlasCountEntry->Delete();
+  }
+  if (this->fileBrowser)
+  {
+    this->fileBrowser->Delete();
+  }
+  if (this->statusLabel)
+  {
+    this->statusLabel->Delete();
+  }
+  if (this->atlasCountLabel)
+  {
+    this->atlasCountLabel->Delete();
+  }
+  delete[] this->m_cCurrentDirectory;
+}
+
+void vtkKWQUILORGUI::SetCurrentDirectory(const char *dir)
+{
+  if (!dir)
+  {
+    dir = "";
+  }
+  std::size_t length = strnlen(dir, kDirectoryBufferSize - 1);
+  std::memcpy(this->m_cCurrentDirectory, dir, length);
+  this->m_cCurrentDirectory[length] = '\0';
+}
+
+int vtkKWQUILORGUI::Run()
+{
+  vtkKWApplication *app = this->GetApplication();
+  if (!app || !this->window)
+  {
+    vtkErrorMacro("Run needs the application and the main window to be set first.");
+    return 0;
+  }
+  vtkKWFrame *viewFrame = this->window->GetViewFrame();
+  vtkKWMenu *helpMenu = this->window->GetHelpMenu();
+
+  helpMenu->SetItemCommand(helpMenu->GetNumberOfItems() - 1, this, "ShowHelpAboutDialog");
+
+  // System information
+
+  if (!this->systemInfoFrame)
+  {
+    this->systemInfoFrame = vtkKWFrameWithLabel::New();
+  }
+  this->systemInfoFrame->SetParent(viewFrame);
+  this->systemInfoFrame->Create();
+  this->systemInfoFrame->SetLabelText("System information");
+  this->systemInfoFrame->GetLabel()->SetFont("courier 10 normal");
+  this->systemInfoFrame->AllowFrameToCollapseOff();
+  vtkKWFrameWithLabel::SetDefaultLabelFontWeightToNormal();
+  this->systemInfoFrame->SetBalloonHelpString("Show system information about QUILOR.");
+  this->systemInfoFrame->SetHeight(40);
+  this->systemInfoFrame->SetWidth(800);
+
+  // Parameters
+
+  if (!this->parametersFrame)
+  {
+    this->parametersFrame = vtkKWFrameWithLabel::New();
+  }
+  this->parametersFrame->SetParent(viewFrame);
+  this->parametersFrame->Create();
+  this->parametersFrame->SetLabelText("Choose parameters");
+  this->parametersFrame->GetLabel()->SetFont("courier 10 normal");
+  this->parametersFrame->AllowFrameToCollapseOff();
+  vtkKWFrameWithLabel::SetDefaultLabelFontWeightToNormal();
+  this->parametersFrame->SetBalloonHelpString("Choose all parameters in QUILOR.");
+  this->parametersFrame->SetHeight(200);
+  this->parametersFrame->SetWidth(250);
+
+  // Image ID file
+
+  if (!this->imageIdFileFrame)
+  {
+    this->imageIdFileFrame = vtkKWFrameWithLabel::New();
+  }
+  this->imageIdFileFrame->SetParent(viewFrame);
+  this->imageIdFileFrame->Create();
+  this->imageIdFileFrame->SetLabelText("Choose image ID file (.txt)");
+  this->imageIdFileFrame->GetLabel()->SetFont("courier 10 normal");
+  this->imageIdFileFrame->AllowFrameToCollapseOff();
+  vtkKWFrameWithLabel::SetDefaultLabelFontWeightToNormal();
+  this->imageIdFileFrame->SetBalloonHelpString("Choose image ID file (.txt)");
+  this->imageIdFileFrame->SetHeight(200);
+  this->imageIdFileFrame->SetWidth(550);
+
+  app->Script("pack %s -side top  -anchor nw -expand 0 -fill x -padx 2 -pady 2",
+              this->systemInfoFrame->GetWidgetName());
+  app->Script("pack %s -side left -anchor c  -expand 0 -fill y -padx 2 -pady 2",
+              this->parametersFrame->GetWidgetName());
+  app->Script("pack %s -side left -anchor c  -expand 1 -fill both -padx 2 -pady 2",
+              this->imageIdFileFrame->GetWidgetName());
+
+  // Status line
+
+  if (!this->statusLabel)
+  {
+    this->statusLabel = vtkKWLabel::New();
+  }
+  this->statusLabel->SetParent(this->systemInfoFrame->GetFrame());
+  this->statusLabel->Create();
+  this->statusLabel->SetText("Select image ID lists file (.txt)!");
+  this->statusLabel->SetForegroundColor(0, 0, 0);
+  this->statusLabel->SetFont("system 12 normal");
+  this->statusLabel->SetWidth(600);
+  app->Script("pack %s -side top -anchor c -expand y -padx 2 -pady 2 -in %s",
+              this->statusLabel->GetWidgetName(),
+              this->systemInfoFrame->GetFrame()->GetWidgetName());
+
+  // Number of atlases
+
+  if (!this->atlasCountLabel)
+  {
+    this->atlasCountLabel = vtkKWLabel::New();
+  }
+  this->atlasCountLabel->SetParent(this->parametersFrame->GetFrame());
+  this->atlasCountLabel->Create();
+  this->atlasCountLabel->SetText("Set the number of atlases:");
+  this->atlasCountLabel->SetFont("courier 12 normal");
+  this->atlasCountLabel->SetJustificationToLeft();
+  this->atlasCountLabel->SetBalloonHelpString("Set the number of atlases:");
+  app->Script("pack %s -side top -anchor nw -expand 1 -padx 5 -pady 0 -in %s",
+              this->atlasCountLabel->GetWidgetName(),
+              this->parametersFrame->GetFrame()->GetWidgetName());
+
+  if (!this->atlasCountEntry)
+  {
+    this->atlasCountEntry = vtkKWEntryWithLabel::New();
+  }
+  this->atlasCountEntry->SetParent(this->parametersFrame->GetFrame());
+  this->atlasCountEntry->Create();
+  this->atlasCountEntry->GetWidget()->SetRestrictValueToInteger();
+  this->atlasCountEntry->GetWidget()->SetValueAsInt(10);
+  this->atlasCountEntry->GetWidget()->SetWidth(5);
+  this->atlasCountEntry->GetWidget()->SelectAllOnFocusInOn();
+  this->atlasCountEntry->SetBalloonHelpString("Choose the number of atlases in all images. ");
+  this->atlasCountEntry->SetLabelText("Number of atlases: ");
+  this->atlasCountEntry->GetLabel()->SetFont("Courier 12 normal");
+  app->Script("pack %s -side top -anchor nw -expand 1 -padx 5 -pady 5 -in %s",
+              this->atlasCountEntry->GetWidgetName(),
+              this->parametersFrame->GetFrame()->GetWidgetName());
+
+  // Start button
+
+  if (!this->startButton)
+  {
+    this->startButton = vtkKWPushButtonWithLabel::New();
+  }
+  this->startButton->SetParent(this->parametersFrame->GetFrame());
+  this->startButton->Create();
+  this->startButton->GetWidget()->SetText("Run");
+  this->startButton->SetLabelText("Start QUILOR:   ");
+  this->startButton->GetLabel()->SetFont("courier 12 normal");
+  this->startButton->SetBalloonHelpString(
+    "Choose the image list file and press this button to run QUILOR. ");
+  this->startButton->GetWidget()->SetCommand(this, "QUILORRunCallback");
+  this->startButton->GetWidget()->SetWidth(10);
+  app->Script("pack %s -side top -anchor nw -expand 1 -padx 5 -pady 5 -in %s",
+              this->startButton->GetWidgetName(),
+              this->parametersFrame->GetFrame()->GetWidgetName());
+
+  // File browser
+
+  if (!this->fileBrowser)
+  {
+    this->fileBrowser = vtkKWFileBrowserWidget::New();
+  }
+  this->fileBrowser->SetParent(this->imageIdFileFrame->GetFrame());
+  this->fileBrowser->Create();
+  this->fileBrowser->SetBorderWidth(2);
+  this->fileBrowser->SetReliefToGroove();
+  this->fileBrowser->SetPadX(2);
+  this->fileBrowser->SetPadY(2);
+  this->fileBrowser->SetWidth(540);
+  this->fileBrowser->SetHeight(170);
+  this->fileBrowser->SetFavoriteDirectoriesFrameVisibility(0);
+  this->fileBrowser->SetFileListTableVisibility(1);
+  this->fileBrowser->SetFocusToDirectoryExplorer();
+  this->fileBrowser->MultipleSelectionOff();
+  this->fileBrowser->FilterFilesByExtensions(".txt");
+  this->fileBrowser->OpenDirectory(this->m_cCurrentDirectory);
+  app->Script("pack %s -side top -anchor nw -expand 1 -fill both -padx 2 -pady 2 -in %s",
+              this->fileBrowser->GetWidgetName(),
+              this->imageIdFileFrame->GetFrame()->GetWidgetName());
+
+  return 1;
+}
+
+void vtkKWQUILORGUI::ShowHelpAboutDialog()
+{
+  if (!this->GetApplication() || !this->window)
+  {
+    vtkErrorMacro("The About dialog needs the application and the main window.");
+    return;
+  }
+  vtkKWMessageDialog *dialog = vtkKWMessageDialog::New();
+  dialog->SetParent(this->window);
+  dialog->SetApplication(this->GetApplication());
+  dialog->Create();
+  dialog->SetText(kAboutText);
+  dialog->Invoke();
+  dialog->Delete();
+}
+
+void vtkKWQUILORGUI::ShowAlert(const char *text)
+{
+  this->statusLabel->SetText(text);
+  this->statusLabel->SetForegroundColor(1, 0, 0);
+  this->statusLabel->SetFont("system 12 bold");
+}
+
+void vtkKWQUILORGUI::ShowPlain(const char *text)
+{
+  this->statusLabel->SetText(text);
+  this->statusLabel->SetForegroundColor(0, 0, 0);
+  this->statusLabel->SetFont("system 12 normal");
+}
+
+void vtkKWQUILORGUI::QUILORRunCallback()
+{
+  if (this->RunInProgress || !this->statusLabel || !this->fileBrowser ||
+      !this->atlasCountEntry || !this->GetApplication())
+  {
+    return;
+  }
+  RunGuard guard(this->RunInProgress);
+
+  int atlasCount = this->atlasCountEntry->GetWidget()->GetValueAsInt();
+
+  std::string enginePath;
+  bool engineFits = quilor::MakeEnginePath(g_cInstallationDirectory, enginePath);
+
+  int selectedCount = this->fileBrowser->GetFileListTable()->GetNumberOfSelectedFileNames();
+  if (selectedCount != 1)
+  {
+    this->ShowAlert("Please select one file with image IDs.");
+    return;
+  }
+
+  this->ShowPlain("Select image ID lists file (.txt)!");
+  this->GetApplication()->ProcessPendingEvents();
+
+  std::vector<std::string> selectedFileNames;
+  for (int i = 0; i < selectedCount; ++i)
+  {
+    selectedFileNames.push_back(
+      ToString(this->fileBrowser->GetFileListTable()->GetNthSelectedFileName(i)));
+  }
+  const std::string &idListPath = selectedFileNames[0];
+
+  std::string dataDirectory;
+  if (!quilor::GetDataDirectory(idListPath, dataDirectory) || !engineFits)
+  {
+    this->ShowAlert(kPathTooLong);
+    return;
+  }
+
+  if (!quilor::DataFileExists(enginePath))
+  {
+    this->ShowAlert("Missing executable file QUILOR_command.exe.");
+    return;
+  }
+
+  if (idListPath.find(' ') != std::string::npos)
+  {
+    this->ShowAlert("Spaces found in the data file path!");
+    return;
+  }
+
+  if (idListPath.find_first_of(kRefusedCharacters) != std::string::npos)
+  {
+    this->ShowAlert(kRefusedCharactersMessage);
+    return;
+  }
+
+  if (!quilor::DataFileExists(idListPath))
+  {
+    this->ShowAlert("Missing image ID file.");
+    return;
+  }
+
+  std::vector<quilor::ImageID> ids = quilor::ReadImageIDList(idListPath);
+  long long count = static_cast<long long>(ids.size());
+
+  if (atlasCount < 1 || atlasCount > count - 1)
+  {
+    this->ShowAlert("The number of Atlases is invalid.");
+    return;
+  }
+
+  // The data files, one name at a time: the image pair of every ID, then the
+  // segmentation pair of each atlas.
+  bool present = true;
+  bool fits = true;
+  auto test = [&](const quilor::ImageID &id, const char *suffix) {
+    std::string headerFileName;
+    if (!quilor::MakeDataFileName(dataDirectory, id, suffix, headerFileName))
+    {
+      fits = false;
+      return false;
+    }
+    present = quilor::DataFileExists(headerFileName) &&
+              quilor::DataFileExists(quilor::MakeImageFileName(headerFileName));
+    return present;
+  };
+  for (std::size_t i = 0; i < ids.size() && test(ids[i], quilor::kImageSuffix); ++i)
+  {
+  }
+  for (int i = 0; present && fits && i < atlasCount && test(ids[i], quilor::kSegmentationSuffix);
+       ++i)
+  {
+  }
+  if (!fits)
+  {
+    this->ShowAlert(kPathTooLong);
+    return;
+  }
+  if (!present)
+  {
+    std::cerr << "Please check if all .hdr and .img file exist!" << std::endl;
+    this->ShowAlert("Please check all .hdr and .img files (ID_cbq_000)!");
+    return;
+  }
+
+  this->ShowAlert("QUILOR is running ...");
+  this->GetApplication()->ProcessPendingEvents();
+
+  std::string commandLine = quilor::MakeEngineCommandLine(enginePath, idListPath, atlasCount);
+  std::cerr << commandLine << std::flush;
+
+  this->startButton->GetWidget()->SetConfigurationOption("-state", "disabled");
+  quilor::EngineRunner::Outcome outcome =
+    quilor::EngineRunner::Run(enginePath, { idListPath, std::to_string(atlasCount) });
+  // Presses that waited in the queue during the run reach a disabled button;
+  // it is enabled again once they have been handled.
+  this->GetApplication()->Script("after idle {catch {%s configure -state normal}}",
+                                 this->startButton->GetWidget()->GetWidgetName());
+
+  if (outcome.Succeeded())
+  {
+    this->ShowPlain("QUILOR is done successfully!");
+  }
+  else
+  {
+    this->ShowAlert("QUILOR failed!");
+  }
+}

@@ -1,0 +1,156 @@
+// The launcher panel's widget tree, as Tk reports it.
+
+#include "TestPanel.h"
+
+#include "vtkKWEntry.h"
+#include "vtkKWEntryWithLabel.h"
+#include "vtkKWFileBrowserWidget.h"
+#include "vtkKWFrame.h"
+#include "vtkKWFrameWithLabel.h"
+#include "vtkKWLabel.h"
+#include "vtkKWMenu.h"
+#include "vtkKWPushButton.h"
+#include "vtkKWPushButtonWithLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+std::string Cget(vtkKWWidget *w, const char *option)
+{
+  return Eval(std::string(w->GetWidgetName()) + " cget " + option);
+}
+
+class Panel : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    this->Gui = TestPanel::New();
+    this->Gui->SetApplication(PanelEnvironment::App);
+    this->Gui->SetWin(PanelEnvironment::Win);
+    this->Gui->SetCurrentDirectory("/tmp");
+  }
+  void TearDown() override { this->Gui->Delete(); }
+
+  TestPanel *Gui = nullptr;
+};
+
+TEST_F(Panel, RunBuildsTheWidgetTree)
+{
+  ASSERT_EQ(this->Gui->Run(), 1);
+
+  struct Frame
+  {
+    vtkKWFrameWithLabel *Widget;
+    const char *Title;
+  };
+  for (const Frame &f : { Frame{ this->Gui->SystemInfoFrame(), "System information" },
+                          Frame{ this->Gui->ParametersFrame(), "Choose parameters" },
+                          Frame{ this->Gui->ImageIdFileFrame(), "Choose image ID file (.txt)" } })
+  {
+    ASSERT_NE(f.Widget, nullptr) << f.Title;
+    EXPECT_EQ(Cget(f.Widget->GetLabel(), "-text"), f.Title);
+    EXPECT_EQ(Cget(f.Widget->GetLabel(), "-font"), "courier 10 normal") << f.Title;
+  }
+
+  vtkKWLabel *status = this->Gui->StatusLabel();
+  EXPECT_EQ(Cget(status, "-text"), "Select image ID lists file (.txt)!");
+  EXPECT_EQ(Cget(status, "-foreground"), "#000000");
+  EXPECT_EQ(Cget(status, "-font"), "system 12 normal");
+  EXPECT_EQ(Cget(status, "-width"), "600");
+
+  EXPECT_EQ(Cget(this->Gui->AtlasCountLabel(), "-text"), "Set the number of atlases:");
+  EXPECT_EQ(Cget(this->Gui->AtlasCountLabel(), "-font"), "courier 12 normal");
+
+  vtkKWEntry *entry = this->Gui->AtlasCountEntry()->GetWidget();
+  EXPECT_EQ(entry->GetValueAsInt(), 10);
+  EXPECT_EQ(Cget(entry, "-width"), "5");
+  EXPECT_EQ(Cget(this->Gui->AtlasCountEntry()->GetLabel(), "-text"), "Number of atlases: ");
+  EXPECT_EQ(Cget(this->Gui->AtlasCountEntry()->GetLabel(), "-font"), "Courier 12 normal");
+
+  vtkKWPushButton *button = this->Gui->StartButton()->GetWidget();
+  EXPECT_EQ(Cget(button, "-text"), "Run");
+  EXPECT_EQ(Cget(button, "-width"), "10");
+  EXPECT_EQ(Cget(button, "-command"), std::string(this->Gui->GetTclName()) + " QUILORRunCallback");
+  EXPECT_EQ(Cget(this->Gui->StartButton()->GetLabel(), "-text"), "Start QUILOR:   ");
+
+  vtkKWMenu *help = PanelEnvironment::Win->GetHelpMenu();
+  std::string last = Eval(std::string(help->GetWidgetName()) + " entrycget end -command");
+  EXPECT_EQ(last, std::string(this->Gui->GetTclName()) + " ShowHelpAboutDialog");
+
+  std::string packed = Eval(std::string("pack info ") + this->Gui->FileBrowser()->GetWidgetName());
+  EXPECT_NE(packed.find("-fill both"), std::string::npos) << packed;
+}
+
+TEST_F(Panel, SecondRunMakesNoNewWidgets)
+{
+  ASSERT_EQ(this->Gui->Run(), 1);
+  const void *before[] = { this->Gui->ParametersFrame(), this->Gui->ImageIdFileFrame(),
+                           this->Gui->SystemInfoFrame(), this->Gui->StartButton(),
+                           this->Gui->AtlasCountEntry(), this->Gui->StatusLabel(),
+                           this->Gui->FileBrowser(),     this->Gui->AtlasCountLabel() };
+  std::string view = PanelEnvironment::Win->GetViewFrame()->GetWidgetName();
+  std::string childrenBefore = Eval("winfo children " + view);
+
+  this->Gui->StatusLabel()->SetText("changed");
+  ASSERT_EQ(this->Gui->Run(), 1);
+  const void *after[] = { this->Gui->ParametersFrame(), this->Gui->ImageIdFileFrame(),
+                          this->Gui->SystemInfoFrame(), this->Gui->StartButton(),
+                          this->Gui->AtlasCountEntry(), this->Gui->StatusLabel(),
+                          this->Gui->FileBrowser(),     this->Gui->AtlasCountLabel() };
+  for (int i = 0; i < 8; ++i)
+  {
+    EXPECT_EQ(before[i], after[i]) << "member " << i;
+  }
+  EXPECT_EQ(Eval("winfo children " + view), childrenBefore);
+  EXPECT_EQ(Cget(this->Gui->StatusLabel(), "-text"), "Select image ID lists file (.txt)!")
+    << "the settings are applied again";
+}
+
+TEST_F(Panel, EmptyHelpMenuIsLeftAlone)
+{
+  vtkKWWindowBase *bare = vtkKWWindowBase::New();
+  bare->SetApplication(PanelEnvironment::App);
+  bare->Create();
+  vtkKWMenu *help = bare->GetHelpMenu();
+  int items = help->GetNumberOfItems();
+  this->Gui->SetWin(bare);
+  EXPECT_EQ(this->Gui->Run(), 1);
+  EXPECT_EQ(help->GetNumberOfItems(), items);
+  if (items == 0)
+  {
+    EXPECT_EQ(Eval(std::string(help->GetWidgetName()) + " index end"), "none");
+  }
+  this->Gui->Delete();
+  this->Gui = TestPanel::New();
+  bare->Close();
+  bare->Delete();
+}
+
+TEST_F(Panel, PanelNeverRunReleasesOnlyItsBuffer)
+{
+  TestPanel *idle = TestPanel::New();
+  idle->SetCurrentDirectory("/somewhere");
+  EXPECT_EQ(idle->StatusLabel(), nullptr);
+  idle->Delete();
+}
+
+TEST_F(Panel, RunNeedsWindowAndApplication)
+{
+  TestPanel *lonely = TestPanel::New();
+  EXPECT_EQ(lonely->Run(), 0);
+  lonely->Delete();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new PanelEnvironment);
+  return RUN_ALL_TESTS();
+}

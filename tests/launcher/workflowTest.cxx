@@ -1,0 +1,509 @@
+// The run workflow on the real panel: the file is selected through the file
+// browser and the start button pressed through Tk; the engine is a small
+// script beside a stand-in installation folder that records what it got.
+
+#include "TestPanel.h"
+
+#include "QUILORGlobals.h"
+#include "vtkKWEntry.h"
+#include "vtkKWEntryWithLabel.h"
+#include "vtkKWFileBrowserWidget.h"
+#include "vtkKWFileListTable.h"
+#include "vtkKWLabel.h"
+#include "vtkKWPushButton.h"
+#include "vtkKWPushButtonWithLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+const char kAlertColor[] = "#ff0000";
+const char kAlertFont[] = "system 12 bold";
+const char kPlainColor[] = "#000000";
+const char kPlainFont[] = "system 12 normal";
+const char kDataFileLine[] = "Please check if all .hdr and .img file exist!\n";
+
+struct Look
+{
+  std::string Text;
+  std::string Color;
+  std::string Font;
+};
+
+std::ostream &operator<<(std::ostream &os, const Look &l)
+{
+  return os << '"' << l.Text << "\" " << l.Color << " " << l.Font;
+}
+
+bool operator==(const Look &a, const Look &b)
+{
+  return a.Text == b.Text && a.Color == b.Color && a.Font == b.Font;
+}
+
+Look Alert(const std::string &text)
+{
+  return { text, kAlertColor, kAlertFont };
+}
+
+Look Plain(const std::string &text)
+{
+  return { text, kPlainColor, kPlainFont };
+}
+
+void WriteFile(const std::string &path, const std::string &content)
+{
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+std::string ReadFile(const std::string &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool Exists(const std::string &path)
+{
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// Returns every file below 'dir' with its content.
+std::map<std::string, std::string> Snapshot(const std::string &dir)
+{
+  std::map<std::string, std::string> files;
+  DIR *d = opendir(dir.c_str());
+  if (!d)
+  {
+    return files;
+  }
+  while (dirent *e = readdir(d))
+  {
+    std::string name = e->d_name;
+    if (name == "." || name == "..")
+    {
+      continue;
+    }
+    std::string path = dir + "/" + name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    {
+      for (auto &f : Snapshot(path))
+      {
+        files[f.first] = f.second;
+      }
+    }
+    else
+    {
+      files[path] = ReadFile(path);
+    }
+  }
+  closedir(d);
+  return files;
+}
+
+class Workflow : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    char root[] = "/tmp/quilor-workflowXXXXXX";
+    ASSERT_NE(mkdtemp(root), nullptr);
+    this->Root = root;
+    this->Install = this->Root + "/install";
+    mkdir(this->Install.c_str(), 0755);
+    this->Record = this->Root + "/record";
+    std::snprintf(g_cInstallationDirectory, sizeof(g_cInstallationDirectory), "%s",
+                  this->Install.c_str());
+    setenv("QUILOR_TEST_RECORD", this->Record.c_str(), 1);
+    unsetenv("QUILOR_TEST_EXIT");
+    this->WriteEngine("printf '%s\\n' \"$#\" \"$@\" >> \"$QUILOR_TEST_RECORD\"\n"
+                      "exit ${QUILOR_TEST_EXIT:-0}\n");
+
+    this->Gui = TestPanel::New();
+    this->Gui->SetApplication(PanelEnvironment::App);
+    this->Gui->SetWin(PanelEnvironment::Win);
+    this->Gui->SetCurrentDirectory(this->Root.c_str());
+    ASSERT_EQ(this->Gui->Run(), 1);
+    PanelEnvironment::Win->Display();
+    PanelEnvironment::App->ProcessPendingEvents();
+  }
+
+  void TearDown() override
+  {
+    this->Gui->Delete();
+    std::string command = "rm -rf '" + this->Root + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+
+  void WriteEngine(const std::string &body)
+  {
+    std::string engine = this->Install + "/QUILOR_command.exe";
+    WriteFile(engine, "#!/bin/sh\n" + body);
+    chmod(engine.c_str(), 0755);
+  }
+
+  // Makes a study in 'dir' (created) with 'ids' listed, the image pair of
+  // each and the segmentation pair of the first 'atlases'. Returns the ID
+  // list path.
+  std::string MakeStudy(const std::string &dir, const std::vector<std::string> &ids, int atlases,
+                        const std::string &listName = "ids.txt")
+  {
+    std::string command = "mkdir -p '" + dir + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::string list;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+    {
+      list += ids[i] + "\n";
+      WriteFile(dir + "/" + ids[i] + "_cbq_000.hdr", "hdr " + ids[i]);
+      WriteFile(dir + "/" + ids[i] + "_cbq_000.img", "img " + ids[i]);
+      if (static_cast<int>(i) < atlases)
+      {
+        WriteFile(dir + "/" + ids[i] + "_seg_000.hdr", "seg hdr " + ids[i]);
+        WriteFile(dir + "/" + ids[i] + "_seg_000.img", "seg img " + ids[i]);
+      }
+    }
+    std::string path = dir + "/" + listName;
+    WriteFile(path, list);
+    return path;
+  }
+
+  // Selects 'path' in the file browser (nothing when empty), types 'count'
+  // into the entry and presses the start button. Returns what the standard
+  // error stream received meanwhile.
+  std::string Press(const std::string &path, const std::string &count = "2")
+  {
+    if (!path.empty())
+    {
+      std::string dir = path.substr(0, path.rfind('/'));
+      EXPECT_EQ(this->Gui->FileBrowser()->OpenDirectory(dir.c_str()), 1) << dir;
+      EXPECT_EQ(this->Gui->FileBrowser()->GetFileListTable()->SelectFileName(path.c_str()), 1)
+        << path;
+    }
+    else
+    {
+      this->Gui->FileBrowser()->GetFileListTable()->ClearSelection();
+    }
+    this->Gui->AtlasCountEntry()->GetWidget()->SetValue(count.c_str());
+
+    std::ostringstream captured;
+    std::streambuf *saved = std::cerr.rdbuf(captured.rdbuf());
+    int status = TCL_ERROR;
+    Eval(std::string(this->Gui->StartButton()->GetWidget()->GetWidgetName()) + " invoke", &status);
+    std::cerr.rdbuf(saved);
+    EXPECT_EQ(status, TCL_OK);
+    return captured.str();
+  }
+
+  Look Status()
+  {
+    std::string label = this->Gui->StatusLabel()->GetWidgetName();
+    return { Eval(label + " cget -text"), Eval(label + " cget -foreground"),
+             Eval(label + " cget -font") };
+  }
+
+  // The argument lists the engine received, one per run.
+  std::vector<std::vector<std::string>> EngineCalls()
+  {
+    std::vector<std::vector<std::string>> calls;
+    std::istringstream in(ReadFile(this->Record));
+    std::string line;
+    while (std::getline(in, line))
+    {
+      int n = std::atoi(line.c_str());
+      std::vector<std::string> args;
+      for (int i = 0; i < n && std::getline(in, line); ++i)
+      {
+        args.push_back(line);
+      }
+      calls.push_back(args);
+    }
+    return calls;
+  }
+
+  std::string CommandText(const std::string &path, int count)
+  {
+    return "\"" + this->Install + "/QUILOR_command.exe\" " + path + " " + std::to_string(count) +
+           "\t\n";
+  }
+
+  TestPanel *Gui = nullptr;
+  std::string Root, Install, Record;
+};
+
+TEST_F(Workflow, NothingSelected)
+{
+  this->MakeStudy(this->Root + "/study", { "01", "02", "03" }, 2);
+  auto before = Snapshot(this->Root + "/study");
+  EXPECT_EQ(this->Press(""), "");
+  EXPECT_EQ(this->Status(), Alert("Please select one file with image IDs."));
+  EXPECT_TRUE(this->EngineCalls().empty());
+  EXPECT_EQ(Snapshot(this->Root + "/study"), before);
+}
+
+TEST_F(Workflow, ChecksComeInOrder)
+{
+  std::string plain = this->MakeStudy(this->Root + "/study", { "01", "02", "03", "04", "05" }, 4);
+  std::string blank = this->MakeStudy(this->Root + "/with blank", { "01", "02", "03" }, 2);
+
+  struct Case
+  {
+    const char *Name;
+    std::function<std::string()> Prepare; // returns the path to select
+    std::string Count;
+    Look Expected;
+  };
+  const std::string engine = this->Install + "/QUILOR_command.exe";
+  const std::vector<Case> cases = {
+    { "engine missing, blank in path: the engine message wins",
+      [&] {
+        rename(engine.c_str(), (engine + ".away").c_str());
+        return blank;
+      },
+      "2", Alert("Missing executable file QUILOR_command.exe.") },
+    { "engine is a directory",
+      [&] {
+        mkdir(engine.c_str(), 0755);
+        return plain;
+      },
+      "2", Alert("Missing executable file QUILOR_command.exe.") },
+    { "blank in a directory name",
+      [&] {
+        rmdir(engine.c_str());
+        rename((engine + ".away").c_str(), engine.c_str());
+        return blank;
+      },
+      "2", Alert("Spaces found in the data file path!") },
+    { "ID list missing",
+      [&] {
+        std::string gone = this->MakeStudy(this->Root + "/gone", { "01", "02" }, 1);
+        return gone;
+      },
+      "1", Alert("Missing image ID file.") },
+    { "empty entry", [&] { return plain; }, "", Alert("The number of Atlases is invalid.") },
+    { "zero atlases", [&] { return plain; }, "0", Alert("The number of Atlases is invalid.") },
+    { "negative count", [&] { return plain; }, "-3", Alert("The number of Atlases is invalid.") },
+    { "count equal to the number of IDs", [&] { return plain; }, "5",
+      Alert("The number of Atlases is invalid.") },
+  };
+  auto before = Snapshot(this->Root);
+  for (const Case &c : cases)
+  {
+    std::string path = c.Prepare();
+    if (std::string(c.Name) == "ID list missing")
+    {
+      std::string dir = path.substr(0, path.rfind('/'));
+      ASSERT_EQ(this->Gui->FileBrowser()->OpenDirectory(dir.c_str()), 1);
+      ASSERT_EQ(this->Gui->FileBrowser()->GetFileListTable()->SelectFileName(path.c_str()), 1);
+      unlink(path.c_str());
+      this->Gui->AtlasCountEntry()->GetWidget()->SetValue(c.Count.c_str());
+      std::ostringstream captured;
+      std::streambuf *saved = std::cerr.rdbuf(captured.rdbuf());
+      Eval(std::string(this->Gui->StartButton()->GetWidget()->GetWidgetName()) + " invoke");
+      std::cerr.rdbuf(saved);
+      EXPECT_EQ(captured.str(), "") << c.Name;
+      std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    else
+    {
+      EXPECT_EQ(this->Press(path, c.Count), "") << c.Name;
+    }
+    EXPECT_EQ(this->Status(), c.Expected) << c.Name;
+  }
+  EXPECT_TRUE(this->EngineCalls().empty());
+  EXPECT_EQ(Snapshot(this->Root), before) << "a run that a check ended writes nothing";
+}
+
+TEST_F(Workflow, RefusedCharacters)
+{
+  for (const char *c : { "&", "^", "%", "!" })
+  {
+    std::string dir = this->Root + "/s" + c + "x";
+    std::string path = this->MakeStudy(dir, { "01", "02" }, 1);
+    EXPECT_EQ(this->Press(path, "1"), "") << c;
+    Look look = this->Status();
+    EXPECT_EQ(look.Color, kAlertColor) << c;
+    EXPECT_EQ(look.Font, kAlertFont) << c;
+    EXPECT_NE(look.Text.find("& ^ % !"), std::string::npos) << look.Text;
+  }
+  EXPECT_TRUE(this->EngineCalls().empty());
+}
+
+TEST_F(Workflow, AtlasCountRange)
+{
+  std::string five = this->MakeStudy(this->Root + "/five", { "01", "02", "03", "04", "05" }, 4);
+  for (const char *count : { "1", "4" })
+  {
+    this->Press(five, count);
+    EXPECT_EQ(this->Status(), Plain("QUILOR is done successfully!")) << count;
+  }
+  std::string two = this->MakeStudy(this->Root + "/two", { "01", "02" }, 1);
+  this->Press(two, "1");
+  EXPECT_EQ(this->Status(), Plain("QUILOR is done successfully!"));
+  this->Press(two, "2");
+  EXPECT_EQ(this->Status(), Alert("The number of Atlases is invalid."));
+  std::string one = this->MakeStudy(this->Root + "/one", { "01" }, 1);
+  this->Press(one, "1");
+  EXPECT_EQ(this->Status(), Alert("The number of Atlases is invalid."));
+  EXPECT_EQ(this->EngineCalls().size(), 3u);
+}
+
+TEST_F(Workflow, MissingDataFiles)
+{
+  struct Case
+  {
+    const char *Missing;
+  };
+  for (const char *missing : { "03_cbq_000.hdr", "05_cbq_000.img", "02_seg_000.img",
+                               "01_seg_000.hdr" })
+  {
+    std::string dir = this->Root + "/m" + missing;
+    std::string path = this->MakeStudy(dir, { "01", "02", "03", "04", "05" }, 2);
+    unlink((dir + "/" + missing).c_str());
+    auto before = Snapshot(dir);
+    EXPECT_EQ(this->Press(path, "2"), kDataFileLine) << missing;
+    EXPECT_EQ(this->Status(), Alert("Please check all .hdr and .img files (ID_cbq_000)!"))
+      << missing;
+    EXPECT_EQ(Snapshot(dir), before);
+  }
+  std::string dir = this->Root + "/hdrdir";
+  std::string path = this->MakeStudy(dir, { "01", "02" }, 1);
+  unlink((dir + "/02_cbq_000.hdr").c_str());
+  mkdir((dir + "/02_cbq_000.hdr").c_str(), 0755);
+  EXPECT_EQ(this->Press(path, "1"), kDataFileLine) << "a directory is no data file";
+  EXPECT_TRUE(this->EngineCalls().empty());
+}
+
+TEST_F(Workflow, SegmentationsOfNonAtlasesMayBeAbsent)
+{
+  std::string path = this->MakeStudy(this->Root + "/study", { "01", "02", "03" }, 1);
+  std::string stderrText = this->Press(path, "1");
+  EXPECT_EQ(stderrText, this->CommandText(path, 1));
+  EXPECT_EQ(this->Status(), Plain("QUILOR is done successfully!"));
+  auto calls = this->EngineCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], (std::vector<std::string>{ path, "1" }));
+}
+
+TEST_F(Workflow, EngineOutcomes)
+{
+  std::string path = this->MakeStudy(this->Root + "/study", { "01", "02", "03" }, 2);
+
+  this->Press("", "2");
+  EXPECT_EQ(this->Status().Color, kAlertColor);
+  this->Press(path, "2");
+  EXPECT_EQ(this->Status(), Plain("QUILOR is done successfully!")) << "black again after red";
+
+  struct Case
+  {
+    const char *Name;
+    std::string Body;
+    mode_t Mode;
+  };
+  const Case cases[] = {
+    { "exit status 1", "exit 1\n", 0755 },
+    { "exit status 255", "exit 255\n", 0755 },
+    { "killed by a signal", "kill -9 $$\n", 0755 },
+    { "not executable", "exit 0\n", 0644 },
+  };
+  for (const Case &c : cases)
+  {
+    this->WriteEngine(c.Body);
+    chmod((this->Install + "/QUILOR_command.exe").c_str(), c.Mode);
+    EXPECT_EQ(this->Press(path, "2"), this->CommandText(path, 2)) << c.Name;
+    EXPECT_EQ(this->Status(), Alert("QUILOR failed!")) << c.Name;
+  }
+}
+
+TEST_F(Workflow, HostileFileNameReachesTheEngineAsOneArgument)
+{
+  std::string dir = this->Root + "/study";
+  std::string path = this->MakeStudy(dir, { "01", "02" }, 1, "a;touch x;.txt");
+  std::string more = this->MakeStudy(dir, { "01", "02" }, 1, "b$(touch y)`touch z`|<(q).txt");
+  chdir(this->Root.c_str());
+  for (const std::string &p : { path, more })
+  {
+    EXPECT_EQ(this->Press(p, "1"), this->CommandText(p, 1));
+    EXPECT_EQ(this->Status(), Plain("QUILOR is done successfully!")) << p;
+  }
+  auto calls = this->EngineCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0], (std::vector<std::string>{ path, "1" }));
+  EXPECT_EQ(calls[1], (std::vector<std::string>{ more, "1" }));
+  for (const char *made : { "x", "y", "z" })
+  {
+    EXPECT_FALSE(Exists(this->Root + "/" + made)) << made;
+    EXPECT_FALSE(Exists(dir + "/" + made)) << made;
+  }
+}
+
+TEST_F(Workflow, PressDuringARunStartsNoSecondEngine)
+{
+  std::string path = this->MakeStudy(this->Root + "/study", { "01", "02" }, 1);
+  std::string button = this->Gui->StartButton()->GetWidget()->GetWidgetName();
+  std::string script = this->Root + "/press.tcl";
+  std::string app = Eval("tk appname");
+  std::string panel = this->Gui->GetTclName();
+  // While the engine runs, another client presses the button and calls the
+  // panel's callback through Tk's send, and a real pointer click is queued
+  // on the button.
+  WriteFile(script, "wm withdraw .\n"
+                    "send -- {" + app + "} {" + button + " invoke; " + panel +
+                      " QUILORRunCallback}\n"
+                      "exit\n");
+  Eval("update");
+  std::string x = Eval("expr {[winfo rootx " + button + "] + [winfo width " + button + "] / 2}");
+  std::string y = Eval("expr {[winfo rooty " + button + "] + [winfo height " + button + "] / 2}");
+  std::string click = "xdotool mousemove " + x + " " + y + " click 1\n";
+  this->WriteEngine("printf '%s\\n' \"$#\" \"$@\" >> \"$QUILOR_TEST_RECORD\"\n"
+                    "\"" QUILOR_TEST_KWSH "\" \"" + script + "\"\n" + click + "sleep 0.3\nexit 0\n");
+  this->Press(path, "1");
+  for (int i = 0; i < 20; ++i)
+  {
+    PanelEnvironment::App->ProcessPendingEvents();
+    usleep(20000);
+  }
+  EXPECT_EQ(this->EngineCalls().size(), 1u);
+  EXPECT_EQ(this->Status(), Plain("QUILOR is done successfully!"));
+  EXPECT_EQ(Eval(button + " cget -state"), "normal") << "the button works again after the run";
+}
+
+TEST_F(Workflow, WindowRepaintsWhileTheEngineRuns)
+{
+  std::string path = this->MakeStudy(this->Root + "/study", { "01", "02" }, 1);
+  std::string result = this->Root + "/red-pixels";
+  this->WriteEngine("\"" QUILOR_TEST_KWSH "\" \"" QUILOR_TEST_SOURCE_DIR "/expose.tcl\" \"" +
+                    result + "\"\nexit 0\n");
+  this->Press(path, "1");
+  std::istringstream counts(ReadFile(result));
+  long covered = -1, exposed = -1;
+  counts >> covered >> exposed;
+  EXPECT_EQ(covered, 0) << "the cover hides the red status line";
+  EXPECT_GT(exposed, 20) << "once uncovered, the running message is drawn again";
+  EXPECT_EQ(this->Status(), Plain("QUILOR is done successfully!"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new PanelEnvironment);
+  return RUN_ALL_TESTS();
+}
