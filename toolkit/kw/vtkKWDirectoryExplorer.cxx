@@ -82,7 +82,7 @@ void vtkKWDirectoryExplorer::CreateWidget()
     std::string button = bar + "." + b.Name;
     this->EvaluateWords({ "ttk::button", button, "-style", "Toolbutton", "-image",
                           Utilities::GetIcon(app, b.Icon), "-takefocus", "0", "-command",
-                          this->MakeObjectMethodCommand(this, b.Method) });
+                          Utilities::MakeCallback(this, b.Method) });
     this->EvaluateWords({ "tooltip::tooltip", button, b.Help });
     this->EvaluateWords({ "pack", button, "-side", "left" });
   }
@@ -122,7 +122,7 @@ void vtkKWDirectoryExplorer::CreateWidget()
   for (const auto &b : bindings)
   {
     this->EvaluateWords(
-      { "bind", this->TreeName, b.Event, this->MakeObjectMethodCommand(this, b.Method) });
+      { "bind", this->TreeName, b.Event, Utilities::MakeBindCallback(this, b.Method) });
   }
 
   this->RootId = this->InsertNode("", "/", 0);
@@ -349,6 +349,10 @@ void vtkKWDirectoryExplorer::Navigate(const std::string &path, bool record)
   this->EvaluateWords({ this->TreeName, "selection", "set", id });
   this->EvaluateWords({ this->TreeName, "focus", id });
   this->EvaluateWords({ this->TreeName, "see", id });
+  // Scroll sideways to the folder's level, two levels of context kept.
+  int indent = std::max(0, DepthOf(path) - 2) * IndentWidth;
+  this->EvaluateWords({ this->TreeName, "xview", "moveto",
+                        std::to_string(static_cast<double>(indent) / this->ColumnWidth) });
   this->UpdateButtons();
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 

@@ -1,6 +1,7 @@
 #include "vtkKWFileBrowserUtilities.h"
 
 #include "vtkKWApplication.h"
+#include "vtkKWObject.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -392,6 +393,38 @@ bool vtkKWFileBrowserUtilities::SplitList(const std::string &list, std::vector<s
   words.assign(argv, argv + count);
   Tcl_Free(reinterpret_cast<char *>(argv));
   return true;
+}
+
+std::string vtkKWFileBrowserUtilities::MakeCallback(vtkKWObject *object, const char *method,
+                                                    const std::vector<std::string> &args)
+{
+  const char *name = object ? object->GetTclName() : nullptr;
+  if (!name || !method)
+  {
+    return "";
+  }
+  std::vector<std::string> words = { name, method };
+  words.insert(words.end(), args.begin(), args.end());
+  return MakeList(words);
+}
+
+std::string vtkKWFileBrowserUtilities::MakeBindCallback(vtkKWObject *object, const char *method,
+                                                        const char *percentArgs)
+{
+  std::string script;
+  for (char c : MakeCallback(object, method))
+  {
+    script += c;
+    if (c == '%')
+    {
+      script += '%';
+    }
+  }
+  if (percentArgs && !script.empty())
+  {
+    script = script + " " + percentArgs;
+  }
+  return script;
 }
 
 std::string vtkKWFileBrowserUtilities::GetAutoScrollCommand(vtkKWApplication *app)

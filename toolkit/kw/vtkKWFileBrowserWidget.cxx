@@ -106,7 +106,7 @@ void vtkKWFileBrowserWidget::CreateWidget()
   this->EvaluateWords({ "tooltip::tooltip", favTree, "-item", "home",
                         Utilities::ToDisplayText(this->HomeDirectory) });
   this->EvaluateWords({ "bind", favTree, "<<TreeviewSelect>>",
-                        this->MakeObjectMethodCommand(this, "FavoriteSelectedCallback") });
+                        Utilities::MakeBindCallback(this, "FavoriteSelectedCallback") });
   this->EvaluateWords({ "grid", favTree, "-row", "0", "-column", "0", "-sticky", "nsew" });
   this->EvaluateWords({ "grid", "rowconfigure", this->FavoritesName, "0", "-weight", "1" });
   this->EvaluateWords({ "grid", "columnconfigure", this->FavoritesName, "0", "-weight", "1" });

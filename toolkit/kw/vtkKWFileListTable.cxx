@@ -78,7 +78,13 @@ void vtkKWFileListTable::CreateWidget()
   this->EvaluateWords({ "grid", "rowconfigure", w, "0", "-weight", "1" });
   this->EvaluateWords({ "grid", "columnconfigure", w, "0", "-weight", "1" });
 
-  static const char *const widths[] = { "140", "60", "112" };
+  // Size and Modified are as wide as their longest texts; Name takes what
+  // is left of the frame's width.
+  int sizeWidth = this->MeasureText("000.0 KB") + 12;
+  int modifiedWidth = this->MeasureText("0000-00-00 00:00") + 12;
+  int nameWidth = std::max(100, 345 - 16 - sizeWidth - modifiedWidth);
+  const std::string widths[] = { std::to_string(nameWidth), std::to_string(sizeWidth),
+                                 std::to_string(modifiedWidth) };
   static const char *const minWidths[] = { "80", "40", "60" };
   static const char *const anchors[] = { "w", "e", "w" };
   for (int c = 0; c < 3; ++c)
@@ -88,22 +94,37 @@ void vtkKWFileListTable::CreateWidget()
                           anchors[c] });
     this->EvaluateWords(
       { this->TreeName, "heading", ColumnIds[c], "-anchor", anchors[c], "-command",
-        this->MakeObjectMethodCommand(this, "HeadingCallback") + " " + std::to_string(c) });
+        Utilities::MakeCallback(this, "HeadingCallback", { std::to_string(c) }) });
   }
   this->UpdateHeadings();
 
   this->EvaluateWords({ "bind", this->TreeName, "<Double-ButtonPress-1>",
-                        this->MakeObjectMethodCommand(this, "DoubleClickCallback") + " %x %y" });
+                        Utilities::MakeBindCallback(this, "DoubleClickCallback", "%x %y") });
   for (const char *key : { "<KeyPress-Return>", "<KeyPress-KP_Enter>" })
   {
     this->EvaluateWords(
-      { "bind", this->TreeName, key, this->MakeObjectMethodCommand(this, "ReturnCallback") });
+      { "bind", this->TreeName, key, Utilities::MakeBindCallback(this, "ReturnCallback") });
   }
   this->EvaluateWords({ "bind", this->TreeName, "<KeyPress-BackSpace>",
-                        this->MakeObjectMethodCommand(this, "BackSpaceCallback") });
+                        Utilities::MakeBindCallback(this, "BackSpaceCallback") });
   this->EvaluateWords({ "bind", this->TreeName, "<<TreeviewSelect>>",
-                        this->MakeObjectMethodCommand(this, "SelectionChangedCallback") });
+                        Utilities::MakeBindCallback(this, "SelectionChangedCallback") });
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
+}
+
+int vtkKWFileListTable::MeasureText(const char *text)
+{
+  std::string font = "TkDefaultFont";
+  if (this->EvaluateWords({ "ttk::style", "lookup", "Treeview", "-font" }) == TCL_OK &&
+      !Result().empty())
+  {
+    font = Result();
+  }
+  if (this->EvaluateWords({ "font", "measure", font, text }) != TCL_OK)
+  {
+    return 0;
+  }
+  return std::atoi(Result().c_str());
 }
 
 void vtkKWFileListTable::ShowDirectory(const char *dir)

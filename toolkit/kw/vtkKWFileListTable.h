@@ -116,6 +116,8 @@ protected:
   bool Accepts(const vtkKWFileBrowserUtilities::Entry &e) const;
   void ApplyOrder();
   void UpdateHeadings();
+  // The width in pixels of 'text' in the treeview's font.
+  int MeasureText(const char *text);
 
   // The entry indices of the selected rows in row order; with multiple
   // selection off, trims the treeview's selection to one row first.

@@ -244,7 +244,8 @@ protected:
     std::istringstream box(Tk({ tree, "bbox", item }));
     int x = 0, y = 0, w = 0, h = 0;
     ASSERT_TRUE(box >> x >> y >> w >> h) << "no box for " << item;
-    std::string sx = std::to_string(x + 40), sy = std::to_string(y + h / 2);
+    // The row may start left of the view when the tree is scrolled sideways.
+    std::string sx = std::to_string(std::max(x, 0) + 40), sy = std::to_string(y + h / 2);
     std::string press = modifier ? std::string("<") + modifier + "-ButtonPress-1>"
                                  : std::string("<ButtonPress-1>");
     std::string release = modifier ? std::string("<") + modifier + "-ButtonRelease-1>"
