@@ -3,6 +3,7 @@
 #include "vtkKWApplication.h"
 
 #include <cerrno>
+#include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <tk.h>
@@ -20,13 +21,12 @@ struct RestrictData
 {
   Atom Protocols = None;
   Atom DeleteWindow = None;
+  Window Busy = None;     // the X window whose input is dropped at the end
+  bool BusyHasFocus = false;
 };
 
-// Keeps user input queued: keys, pointer and close requests wait; exposure,
-// configuration, mapping and the window manager's ping are handled.
-Tk_RestrictAction KeepInputQueued(ClientData clientData, XEvent *event)
+bool IsInput(const XEvent *event)
 {
-  const auto *atoms = static_cast<const RestrictData *>(clientData);
   switch (event->type)
   {
     case KeyPress:
@@ -36,17 +36,42 @@ Tk_RestrictAction KeepInputQueued(ClientData clientData, XEvent *event)
     case MotionNotify:
     case EnterNotify:
     case LeaveNotify:
-      return TK_DEFER_EVENT;
-    case ClientMessage:
-      if (event->xclient.message_type == atoms->Protocols &&
-          static_cast<Atom>(event->xclient.data.l[0]) == atoms->DeleteWindow)
-      {
-        return TK_DEFER_EVENT;
-      }
-      return TK_PROCESS_EVENT;
+      return true;
     default:
-      return TK_PROCESS_EVENT;
+      return false;
   }
+}
+
+bool IsCloseRequest(const XEvent *event, const RestrictData *atoms)
+{
+  return event->type == ClientMessage && event->xclient.message_type == atoms->Protocols &&
+         static_cast<Atom>(event->xclient.data.l[0]) == atoms->DeleteWindow;
+}
+
+// Drops the presses and keys aimed at the busy widget; leaves every other
+// event queued.
+Tk_RestrictAction DropBusyInput(ClientData clientData, XEvent *event)
+{
+  const auto *atoms = static_cast<const RestrictData *>(clientData);
+  bool pointer = event->type == ButtonPress || event->type == ButtonRelease;
+  bool key = event->type == KeyPress || event->type == KeyRelease;
+  if ((pointer && event->xany.window == atoms->Busy) || (key && atoms->BusyHasFocus))
+  {
+    return TK_DISCARD_EVENT;
+  }
+  return TK_DEFER_EVENT;
+}
+
+// Keeps user input queued: keys, pointer and close requests wait; exposure,
+// configuration, mapping and the window manager's ping are handled.
+Tk_RestrictAction KeepInputQueued(ClientData clientData, XEvent *event)
+{
+  const auto *atoms = static_cast<const RestrictData *>(clientData);
+  if (IsInput(event) || IsCloseRequest(event, atoms))
+  {
+    return TK_DEFER_EVENT;
+  }
+  return TK_PROCESS_EVENT;
 }
 
 // Handles every pending window, file and idle event that the restriction
@@ -65,7 +90,8 @@ void ServiceDisplay()
 } // namespace
 
 EngineRunner::Outcome EngineRunner::Run(const std::string &program,
-                                        const std::vector<std::string> &arguments)
+                                        const std::vector<std::string> &arguments,
+                                        const char *busyWidget)
 {
   Outcome outcome;
 
@@ -122,6 +148,22 @@ EngineRunner::Outcome EngineRunner::Run(const std::string &program,
     usleep(10000);
   }
 
+  if (restricted && busyWidget)
+  {
+    Tk_Window busy = Tk_NameToWindow(interp, busyWidget, mainWindow);
+    if (busy)
+    {
+      atoms.Busy = Tk_WindowId(busy);
+      if (Tcl_EvalEx(interp, "focus", -1, TCL_EVAL_GLOBAL) == TCL_OK)
+      {
+        atoms.BusyHasFocus = std::strcmp(Tcl_GetStringResult(interp), busyWidget) == 0;
+      }
+      Tcl_ResetResult(interp);
+      ClientData unused = nullptr;
+      Tk_RestrictEvents(DropBusyInput, &atoms, &unused);
+      ServiceDisplay();
+    }
+  }
   if (restricted)
   {
     Tk_RestrictEvents(oldProc, oldArg, &oldArg);

@@ -28,8 +28,12 @@ public:
 
   // Starts 'program' with exactly 'arguments' after its own name, in the
   // current folder with the current environment, and returns when it has
-  // ended. Tk events other than user input are handled while waiting.
-  static Outcome Run(const std::string &program, const std::vector<std::string> &arguments);
+  // ended. Tk events other than user input are handled while waiting. Input
+  // that was aimed at the widget 'busyWidget' (a Tk path; may be null)
+  // meanwhile is dropped when the program has ended; all other input is left
+  // queued for the event loop.
+  static Outcome Run(const std::string &program, const std::vector<std::string> &arguments,
+                     const char *busyWidget = nullptr);
 };
 
 } // namespace quilor

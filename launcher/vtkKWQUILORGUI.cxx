@@ -429,13 +429,13 @@ void vtkKWQUILORGUI::QUILORRunCallback()
   std::string commandLine = quilor::MakeEngineCommandLine(enginePath, idListPath, atlasCount);
   std::cerr << commandLine << std::flush;
 
-  this->startButton->GetWidget()->SetConfigurationOption("-state", "disabled");
-  quilor::EngineRunner::Outcome outcome =
-    quilor::EngineRunner::Run(enginePath, { idListPath, std::to_string(atlasCount) });
-  // Presses that waited in the queue during the run reach a disabled button;
-  // it is enabled again once they have been handled.
-  this->GetApplication()->Script("after idle {catch {%s configure -state normal}}",
-                                 this->startButton->GetWidget()->GetWidgetName());
+  // The button looks disabled while the engine runs; presses made on it
+  // meanwhile are dropped.
+  vtkKWPushButton *button = this->startButton->GetWidget();
+  button->SetConfigurationOption("-state", "disabled");
+  quilor::EngineRunner::Outcome outcome = quilor::EngineRunner::Run(
+    enginePath, { idListPath, std::to_string(atlasCount) }, button->GetWidgetName());
+  button->SetConfigurationOption("-state", "normal");
 
   if (outcome.Succeeded())
   {

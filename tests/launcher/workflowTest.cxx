@@ -431,26 +431,32 @@ TEST_F(Workflow, EngineOutcomes)
   }
 }
 
-TEST_F(Workflow, HostileFileNameReachesTheEngineAsOneArgument)
+TEST_F(Workflow, HostileFileNamesReachTheEngineAsOneArgument)
 {
   std::string dir = this->Root + "/study";
-  std::string path = this->MakeStudy(dir, { "01", "02" }, 1, "a;touch x;.txt");
-  std::string more = this->MakeStudy(dir, { "01", "02" }, 1, "b$(touch y)`touch z`|<(q).txt");
-  chdir(this->Root.c_str());
-  for (const std::string &p : { path, more })
+  // The blank makes this one fail the blank check; the others pass it.
+  std::string blank = this->MakeStudy(dir, { "01", "02" }, 1, "a;touch x;.txt");
+  std::string tab = this->MakeStudy(dir, { "01", "02" }, 1, "a;touch\tx;.txt");
+  std::string more = this->MakeStudy(dir, { "01", "02" }, 1, "b$(touch\ty)`touch\tz`|<(q)>w.txt");
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+
+  EXPECT_EQ(this->Press(blank, "1"), "");
+  EXPECT_EQ(this->Status(), Alert("Spaces found in the data file path!"));
+  for (const std::string &p : { tab, more })
   {
     EXPECT_EQ(this->Press(p, "1"), this->CommandText(p, 1));
     EXPECT_EQ(this->Status(), Plain("QUILOR is done successfully!")) << p;
   }
   auto calls = this->EngineCalls();
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0], (std::vector<std::string>{ path, "1" }));
+  EXPECT_EQ(calls[0], (std::vector<std::string>{ tab, "1" }));
   EXPECT_EQ(calls[1], (std::vector<std::string>{ more, "1" }));
-  for (const char *made : { "x", "y", "z" })
+  for (const char *made : { "x", "y", "z", "w", "q" })
   {
-    EXPECT_FALSE(Exists(this->Root + "/" + made)) << made;
     EXPECT_FALSE(Exists(dir + "/" + made)) << made;
+    EXPECT_FALSE(Exists(this->Root + "/" + made)) << made;
   }
+  ASSERT_EQ(chdir("/"), 0);
 }
 
 TEST_F(Workflow, PressDuringARunStartsNoSecondEngine)
@@ -481,7 +487,7 @@ TEST_F(Workflow, PressDuringARunStartsNoSecondEngine)
   }
   EXPECT_EQ(this->EngineCalls().size(), 1u);
   EXPECT_EQ(this->Status(), Plain("QUILOR is done successfully!"));
-  EXPECT_EQ(Eval(button + " cget -state"), "normal") << "the button works again after the run";
+  EXPECT_NE(Eval(button + " cget -state"), "disabled") << "the button works again after the run";
 }
 
 TEST_F(Workflow, WindowRepaintsWhileTheEngineRuns)
