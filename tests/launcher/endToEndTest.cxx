@@ -1,0 +1,91 @@
+// The launcher runs the real engine on a small generated study.
+
+#include "TestPanel.h"
+
+#include "QUILORGlobals.h"
+#include "vtkKWEntry.h"
+#include "vtkKWEntryWithLabel.h"
+#include "vtkKWFileBrowserWidget.h"
+#include "vtkKWFileListTable.h"
+#include "vtkKWLabel.h"
+#include "vtkKWPushButton.h"
+#include "vtkKWPushButtonWithLabel.h"
+
+#include <nifti1_io.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+TEST(EndToEnd, LauncherSegmentsASmallStudy)
+{
+  char root[] = "/tmp/quilor-endtoendXXXXXX";
+  ASSERT_NE(mkdtemp(root), nullptr);
+  std::string study = std::string(root) + "/study";
+  std::string make = std::string("\"" QUILOR_TEST_DEMO "\" '") + study + "' --small >/dev/null";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  std::snprintf(g_cInstallationDirectory, sizeof(g_cInstallationDirectory), "%s",
+                QUILOR_TEST_ENGINE_DIR);
+
+  TestPanel *gui = TestPanel::New();
+  gui->SetApplication(PanelEnvironment::App);
+  gui->SetWin(PanelEnvironment::Win);
+  gui->SetCurrentDirectory(study.c_str());
+  ASSERT_EQ(gui->Run(), 1);
+  PanelEnvironment::Win->Display();
+
+  std::string list = study + "/ids.txt";
+  ASSERT_EQ(gui->FileBrowser()->GetFileListTable()->SelectFileName(list.c_str()), 1);
+  EXPECT_EQ(gui->AtlasCountEntry()->GetWidget()->GetValueAsInt(), 10);
+  Eval(std::string(gui->StartButton()->GetWidget()->GetWidgetName()) + " invoke");
+
+  std::string label = gui->StatusLabel()->GetWidgetName();
+  EXPECT_EQ(Eval(label + " cget -text"), "QUILOR is done successfully!");
+  EXPECT_EQ(Eval(label + " cget -foreground"), "#000000");
+
+  for (const char *id : { "11", "12" })
+  {
+    std::string target = study + "/" + id + "_cbq_000.hdr";
+    std::string segmentation = study + "/" + id + "_seg_000.hdr";
+    nifti_image *image = nifti_image_read(target.c_str(), 0);
+    nifti_image *labels = nifti_image_read(segmentation.c_str(), 1);
+    ASSERT_NE(image, nullptr) << target;
+    ASSERT_NE(labels, nullptr) << segmentation;
+    EXPECT_EQ(labels->nx, image->nx);
+    EXPECT_EQ(labels->ny, image->ny);
+    EXPECT_EQ(labels->nz, image->nz);
+    long nonZero = 0;
+    for (size_t i = 0; i < labels->nvox; ++i)
+    {
+      if (labels->datatype == DT_UINT8)
+      {
+        nonZero += static_cast<unsigned char *>(labels->data)[i] != 0;
+      }
+      else if (labels->datatype == DT_INT16)
+      {
+        nonZero += static_cast<short *>(labels->data)[i] != 0;
+      }
+    }
+    EXPECT_GT(nonZero, 0) << "some voxels are labelled in " << segmentation;
+    nifti_image_free(image);
+    nifti_image_free(labels);
+  }
+
+  gui->Delete();
+  EXPECT_EQ(std::system((std::string("rm -rf '") + root + "'").c_str()), 0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new PanelEnvironment);
+  return RUN_ALL_TESTS();
+}
