@@ -143,7 +143,13 @@ std::string vtkKWWidget::MakeObjectMethodCommand(vtkObject *object, const char *
   {
     return "";
   }
-  return std::string(name) + " " + method;
+  // A list of the two words: for plain names, the name, a blank and the method.
+  Tcl_Obj *words[2] = { Tcl_NewStringObj(name, -1), Tcl_NewStringObj(method, -1) };
+  Tcl_Obj *list = Tcl_NewListObj(2, words);
+  Tcl_IncrRefCount(list);
+  std::string command = Tcl_GetString(list);
+  Tcl_DecrRefCount(list);
+  return command;
 }
 
 int vtkKWWidget::SetConfigurationOption(const char *option, const char *value)
