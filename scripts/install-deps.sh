@@ -11,6 +11,8 @@ packages=(
   clang libclang-rt-14-dev
   libnifti2-dev mricron-data
   valgrind
+  libpng-dev zlib1g-dev
+  desktop-file-utils lintian dpkg-dev librsvg2-bin
 )
 
 missing=()
