@@ -169,10 +169,12 @@ int vtkKWMessageDialog::Invoke()
     Tcl_DoOneEvent(0);
   }
   Tcl_DeleteTimerHandler(timer);
+  // The keys go to the dialog at once, whether or not a window manager
+  // hands the focus to a newly shown window.
   if (alive())
   {
     this->EvaluateWords({ "grab", "set", path });
-    this->EvaluateWords({ "focus", path + ".buttons.ok" });
+    this->EvaluateWords({ "focus", "-force", path + ".buttons.ok" });
   }
   while (alive())
   {

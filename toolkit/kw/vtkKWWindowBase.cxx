@@ -84,11 +84,10 @@ void vtkKWWindowBase::CreateWidget()
 void vtkKWWindowBase::CreateHelpMenuEntries()
 {
   vtkKWApplication *app = this->GetApplication();
-  const std::string help = std::string("DisplayHelpDialog ") + this->GetTclName();
-  int topics = this->HelpMenu->AddCommand("Help Topics", app, help.c_str());
+  int topics = this->HelpMenu->AddCommand("Help Topics", this, "DisplayHelpDialog");
   this->HelpMenu->SetItemAccelerator(topics, "F1");
   this->EvaluateWords({ "bind", this->WidgetName, "<F1>",
-                        EscapeForBinding(this->MakeObjectMethodCommand(app, help.c_str())) });
+                        EscapeForBinding(this->MakeObjectMethodCommand(this, "DisplayHelpDialog")) });
 
   this->HelpMenu->AddSeparator();
   std::string about = std::string("About ") + app->GetPrettyName();
@@ -130,6 +129,14 @@ int vtkKWWindowBase::Close()
   }
   this->UnRegister(this);
   return 1;
+}
+
+void vtkKWWindowBase::DisplayHelpDialog()
+{
+  if (vtkKWApplication *app = this->GetApplication())
+  {
+    app->DisplayHelpDialog(this);
+  }
 }
 
 void vtkKWWindowBase::DisplayAboutDialog()

@@ -40,6 +40,10 @@ public:
   // Shows the toolkit's own About dialog.
   virtual void DisplayAboutDialog();
 
+  // Opens the application's help starting page over this window (Help
+  // Topics, F1).
+  virtual void DisplayHelpDialog();
+
 protected:
   vtkKWWindowBase();
   ~vtkKWWindowBase() override;

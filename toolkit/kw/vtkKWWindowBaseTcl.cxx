@@ -101,6 +101,11 @@ const vtkTclClass<Op> &Binding()
           op->DisplayAboutDialog();
           return Done(interp);
         } },
+      { "DisplayHelpDialog", 2, {}, "virtual void DisplayHelpDialog ();",
+        [](Op *op, Tcl_Interp *interp, int, char **) {
+          op->DisplayHelpDialog();
+          return Done(interp);
+        } },
     },
   };
   return binding;

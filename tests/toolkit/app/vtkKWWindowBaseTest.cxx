@@ -1,0 +1,361 @@
+// The main window on real Tk: what Create builds, size and centring on
+// first display, the menus' commands, and the ways Close ends Start.
+
+#include "AppTestSupport.h"
+
+#include "vtkKWApplication.h"
+#include "vtkKWFrame.h"
+#include "vtkKWMenu.h"
+#include "vtkKWWindowBase.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+class WindowTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    this->App = vtkKWApplication::New();
+    this->App->SetName("QUILOR_GUI");
+    this->App->SetHelpDialogStartingPage("https://example.org/help?a=1&b=2");
+    this->App->PromptBeforeExitOff();
+    this->Win = vtkKWWindowBase::New();
+    this->Win->SupportHelpOn();
+    this->App->AddWindow(this->Win);
+    this->Win->Create();
+    this->Win->SetSize(800, 300);
+    this->Top = this->Win->GetWidgetName();
+  }
+
+  void TearDown() override
+  {
+    this->App->PromptBeforeExitOff();
+    this->Win->Close();
+    this->Win->Delete();
+    this->App->Delete();
+  }
+
+  // Runs the application's event loop; fails when it does not end.
+  void RunUntilClosed()
+  {
+    Watchdog watchdog;
+    this->App->Start();
+  }
+
+  vtkKWApplication *App = nullptr;
+  vtkKWWindowBase *Win = nullptr;
+  std::string Top;
+};
+
+TEST_F(WindowTest, CreateMakesAHiddenToplevelNamedAfterTheApplication)
+{
+  EXPECT_EQ(Eval("winfo class " + Top), "QUILOR_GUI");
+  EXPECT_EQ(Eval("wm title " + Top), "QUILOR_GUI");
+  EXPECT_EQ(Eval("wm iconname " + Top), "QUILOR_GUI");
+  EXPECT_EQ(Eval("wm state " + Top), "withdrawn");
+  EXPECT_EQ(Eval(Top + " cget -menu"), this->Win->GetMenuBar()->GetWidgetName());
+
+  vtkKWMenu *bar = this->Win->GetMenuBar();
+  ASSERT_EQ(bar->GetNumberOfItems(), 2);
+  EXPECT_STREQ(bar->GetItemLabel(0), "File");
+  EXPECT_STREQ(bar->GetItemLabel(1), "Help");
+  EXPECT_EQ(Eval(std::string(bar->GetWidgetName()) + " entrycget 0 -menu"),
+            this->Win->GetFileMenu()->GetWidgetName());
+  EXPECT_EQ(Eval(std::string(bar->GetWidgetName()) + " entrycget 1 -menu"),
+            this->Win->GetHelpMenu()->GetWidgetName());
+
+  vtkKWMenu *file = this->Win->GetFileMenu();
+  ASSERT_EQ(file->GetNumberOfItems(), 2);
+  EXPECT_STREQ(file->GetItemLabel(0), "Close");
+  EXPECT_EQ(file->GetItemCommand(0), std::string(this->Win->GetTclName()) + " Close");
+  EXPECT_STREQ(file->GetItemLabel(1), "Exit");
+  EXPECT_EQ(file->GetItemCommand(1), std::string(this->App->GetTclName()) + " Exit");
+
+  vtkKWMenu *help = this->Win->GetHelpMenu();
+  ASSERT_EQ(help->GetNumberOfItems(), 3);
+  EXPECT_STREQ(help->GetItemLabel(0), "Help Topics");
+  EXPECT_STREQ(help->GetItemAccelerator(0), "F1");
+  EXPECT_TRUE(help->GetItemIsSeparator(1));
+  EXPECT_STREQ(help->GetItemLabel(2), "About QUILOR_GUI 1.0");
+  EXPECT_EQ(help->GetItemCommand(2), std::string(this->Win->GetTclName()) + " DisplayAboutDialog");
+
+  EXPECT_EQ(Eval("wm protocol " + Top + " WM_DELETE_WINDOW"),
+            std::string(this->Win->GetTclName()) + " Close");
+}
+
+TEST_F(WindowTest, WithoutHelpSupportTheHelpMenuIsEmpty)
+{
+  vtkKWWindowBase *plain = vtkKWWindowBase::New();
+  plain->SetApplication(this->App);
+  plain->Create();
+  EXPECT_EQ(plain->GetHelpMenu()->GetNumberOfItems(), 0);
+  // The index a caller derives from an empty menu is -1: ignored.
+  plain->GetHelpMenu()->SetItemCommand(-1, this->App, "Exit");
+  EXPECT_EQ(plain->GetHelpMenu()->GetNumberOfItems(), 0);
+  plain->Delete();
+}
+
+TEST_F(WindowTest, FirstDisplayCentresTheRequestedSizeOnTheScreen)
+{
+  this->Win->Display();
+  this->App->ProcessPendingEvents();
+
+  EXPECT_EQ(Eval("wm state " + Top), "normal");
+  EXPECT_EQ(Eval("winfo width " + Top), "800");
+  EXPECT_EQ(Eval("winfo height " + Top), "300");
+  int sw = std::stoi(Eval("winfo screenwidth " + Top));
+  int sh = std::stoi(Eval("winfo screenheight " + Top));
+  std::ostringstream centred;
+  centred << "800x300+" << (sw - 800) / 2 << "+" << (sh - 300) / 2;
+  EXPECT_EQ(Eval("wm geometry " + Top), centred.str());
+  EXPECT_EQ(Eval("winfo rootx " + Top), std::to_string((sw - 800) / 2));
+
+  // The view frame fills the window.
+  std::string view = this->Win->GetViewFrame()->GetWidgetName();
+  EXPECT_EQ(Eval("winfo width " + view), "800");
+  EXPECT_EQ(Eval("winfo height " + view), "300");
+
+  int w = 0, h = 0;
+  this->Win->GetSize(&w, &h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 300);
+}
+
+TEST_F(WindowTest, LaterDisplaysKeepWhereTheWindowWasMoved)
+{
+  this->Win->Display();
+  this->App->ProcessPendingEvents();
+  Eval("wm geometry " + Top + " +10+20");
+  this->App->ProcessPendingEvents();
+  this->Win->Withdraw();
+  this->App->ProcessPendingEvents();
+  EXPECT_EQ(Eval("wm state " + Top), "withdrawn");
+
+  this->Win->Display();
+  this->App->ProcessPendingEvents();
+  EXPECT_EQ(Eval("wm geometry " + Top), "800x300+10+20");
+}
+
+TEST_F(WindowTest, SizeGivenBeforeCreateIsApplied)
+{
+  vtkKWWindowBase *early = vtkKWWindowBase::New();
+  early->SetApplication(this->App);
+  early->SetSize(320, 200);
+  early->SetDisplayPositionToDefault();
+  early->Create();
+  early->Display();
+  this->App->ProcessPendingEvents();
+  std::string top = early->GetWidgetName();
+  EXPECT_EQ(Eval("winfo width " + top), "320");
+  EXPECT_EQ(Eval("winfo height " + top), "200");
+  early->Delete();
+  EXPECT_EQ(Eval("winfo exists " + top), "0");
+}
+
+TEST_F(WindowTest, WindowManagerCloseEndsStart)
+{
+  this->Win->Display();
+  SendWindowManagerCloseLater(Top, 200);
+  this->RunUntilClosed();
+  EXPECT_EQ(this->App->GetNumberOfWindows(), 0);
+  EXPECT_EQ(Eval("wm state " + Top), "withdrawn");
+  // The teardown closes it once more: harmless.
+  EXPECT_EQ(this->Win->Close(), 1);
+}
+
+TEST_F(WindowTest, FileCloseEndsStart)
+{
+  this->Win->Display();
+  Eval("after 200 {" + std::string(this->Win->GetFileMenu()->GetWidgetName()) + " invoke 0}");
+  this->RunUntilClosed();
+  EXPECT_EQ(this->App->GetNumberOfWindows(), 0);
+}
+
+TEST_F(WindowTest, StartReturnsAtOnceWithoutWindows)
+{
+  this->App->RemoveWindow(this->Win);
+  this->RunUntilClosed();
+  EXPECT_EQ(this->App->GetNumberOfWindows(), 0);
+}
+
+TEST_F(WindowTest, ClosingOneOfTwoWindowsKeepsTheLoopRunning)
+{
+  vtkKWWindowBase *second = vtkKWWindowBase::New();
+  this->App->AddWindow(second);
+  second->Create();
+  second->Display();
+  this->Win->Display();
+  // The second window closes first; the loop goes on until the first does.
+  SendWindowManagerCloseLater(second->GetWidgetName(), 100);
+  Eval("after 400 {set windowsLeft [" + std::string(this->App->GetTclName()) +
+       " GetNumberOfWindows]}");
+  SendWindowManagerCloseLater(Top, 600);
+  this->RunUntilClosed();
+  EXPECT_EQ(Eval("set windowsLeft"), "1");
+  EXPECT_EQ(this->App->GetNumberOfWindows(), 0);
+  second->Delete();
+}
+
+// Exit asks first when the prompt is on; Close of the last window goes
+// through Exit. Each row: how the exit starts, the answer, windows left.
+struct ExitCase
+{
+  const char *Name;
+  bool ThroughFileExit;
+  const char *Button;
+  int WindowsLeft;
+};
+
+void PrintTo(const ExitCase &c, std::ostream *os)
+{
+  *os << c.Name;
+}
+
+class ExitPromptTest : public WindowTest, public ::testing::WithParamInterface<ExitCase>
+{
+};
+
+TEST_P(ExitPromptTest, AnswerDecidesWhetherTheWindowsClose)
+{
+  const ExitCase &c = GetParam();
+  this->App->PromptBeforeExitOn();
+  this->Win->Display();
+  this->App->ProcessPendingEvents();
+  Eval(std::string("whenDialog {set question [$dialog.message cget -text];"
+                   " set buttons [list [$dialog.buttons.ok cget -text]"
+                   " [$dialog.buttons.cancel cget -text]];"
+                   " $dialog.buttons.") +
+       c.Button + " invoke}");
+  Watchdog watchdog;
+  if (c.ThroughFileExit)
+  {
+    this->Win->GetFileMenu()->InvokeItem(1);
+  }
+  else
+  {
+    SendWindowManagerClose(Top);
+    while (Eval("set dialog").empty() || Eval("llength [shownDialogs]") != "0")
+    {
+      Tcl_DoOneEvent(0);
+    }
+  }
+  EXPECT_EQ(Eval("set question"), "Are you sure you want to exit QUILOR_GUI 1.0?");
+  EXPECT_EQ(Eval("set buttons"), "Yes No");
+  EXPECT_EQ(this->App->GetNumberOfWindows(), c.WindowsLeft);
+  EXPECT_EQ(Eval("wm state " + Top), c.WindowsLeft ? "normal" : "withdrawn");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ExitPromptTest,
+                         ::testing::Values(ExitCase{ "FileExitYes", true, "ok", 0 },
+                                           ExitCase{ "FileExitNo", true, "cancel", 1 },
+                                           ExitCase{ "CloseYes", false, "ok", 0 },
+                                           ExitCase{ "CloseNo", false, "cancel", 1 }),
+                         [](const ::testing::TestParamInfo<ExitCase> &info) {
+                           return std::string(info.param.Name);
+                         });
+
+TEST_F(WindowTest, AboutEntryShowsTheDefaultAboutDialog)
+{
+  this->Win->Display();
+  Eval("whenDialog {set title [wm title $dialog]; set text [$dialog.message cget -text];"
+       " set parent [winfo parent $dialog]; $dialog.buttons.ok invoke}");
+  Watchdog watchdog;
+  this->Win->GetHelpMenu()->InvokeItem(2);
+  EXPECT_EQ(Eval("set title"), "About QUILOR_GUI 1.0");
+  EXPECT_EQ(Eval("set text"), "QUILOR_GUI 1.0");
+  EXPECT_EQ(Eval("set parent"), Top);
+  EXPECT_EQ(Eval("llength [allDialogs]"), "0");
+}
+
+TEST_F(WindowTest, RewiredLastHelpEntryRunsTheNewCommand)
+{
+  vtkKWMenu *help = this->Win->GetHelpMenu();
+  int last = help->GetNumberOfItems() - 1;
+  this->App->PromptBeforeExitOn();
+  help->SetItemCommand(last, this->App, "PromptBeforeExitOff");
+  EXPECT_EQ(help->GetItemCommand(last), std::string(this->App->GetTclName()) + " PromptBeforeExitOff");
+  Eval(std::string(help->GetWidgetName()) + " invoke " + std::to_string(last));
+  EXPECT_EQ(this->App->GetPromptBeforeExit(), 0);
+}
+
+// Help Topics through a stand-in xdg-open that records its arguments: the
+// page reaches it as one argument, untouched by any shell.
+class HelpTopicsTest : public WindowTest
+{
+protected:
+  void SetUp() override
+  {
+    WindowTest::SetUp();
+    char pattern[] = "/tmp/quilor-help-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    this->Dir = pattern;
+    const char *path = std::getenv("PATH");
+    this->SavedPath = path ? path : "";
+  }
+
+  void TearDown() override
+  {
+    setenv("PATH", this->SavedPath.c_str(), 1);
+    Eval("file delete -force {" + this->Dir + "}");
+    WindowTest::TearDown();
+  }
+
+  std::string Dir;
+  std::string SavedPath;
+};
+
+TEST_F(HelpTopicsTest, XdgOpenGetsThePageAsOneArgument)
+{
+  const std::string page = "https://example.org/a b;touch " + this->Dir + "/pwned $(id) `id` 'q\"";
+  this->App->SetHelpDialogStartingPage(page.c_str());
+  {
+    std::ofstream opener(this->Dir + "/xdg-open");
+    opener << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << this->Dir << "/args.tmp\"\n"
+           << "mv \"" << this->Dir << "/args.tmp\" \"" << this->Dir << "/args\"\n";
+  }
+  chmod((this->Dir + "/xdg-open").c_str(), 0755);
+  setenv("PATH", (this->Dir + ":" + this->SavedPath).c_str(), 1);
+
+  this->Win->GetHelpMenu()->InvokeItem(0);
+  const std::string args = this->Dir + "/args";
+  for (int i = 0; i < 1000 && access(args.c_str(), F_OK) != 0; ++i)
+  {
+    this->App->ProcessPendingEvents();
+    usleep(10000);
+  }
+  std::ifstream recorded(args);
+  std::stringstream text;
+  text << recorded.rdbuf();
+  EXPECT_EQ(text.str(), "1\n" + page + "\n");
+  EXPECT_FALSE(std::ifstream(this->Dir + "/pwned").good());
+  EXPECT_EQ(Eval("llength [allDialogs]"), "0");
+}
+
+TEST_F(HelpTopicsTest, WithoutXdgOpenADialogTellsThePage)
+{
+  setenv("PATH", this->Dir.c_str(), 1);
+  this->Win->Display();
+  Eval("whenDialog {set text [$dialog.message cget -text]; $dialog.buttons.ok invoke}");
+  Watchdog watchdog;
+  this->Win->GetHelpMenu()->InvokeItem(0);
+  EXPECT_EQ(Eval("set text"), "Please open:\nhttps://example.org/help?a=1&b=2");
+}
+
+TEST_F(HelpTopicsTest, F1OpensHelpToo)
+{
+  setenv("PATH", this->Dir.c_str(), 1);
+  this->Win->Display();
+  this->App->ProcessPendingEvents();
+  Eval("whenDialog {set text [$dialog.message cget -text]; $dialog.buttons.ok invoke}");
+  Watchdog watchdog;
+  Eval("event generate " + std::string(this->Win->GetViewFrame()->GetWidgetName()) + " <Key-F1>");
+  EXPECT_EQ(Eval("set text"), "Please open:\nhttps://example.org/help?a=1&b=2");
+}
+} // namespace
