@@ -144,7 +144,6 @@ set start [make vtkKWPushButtonWithLabel [$params GetFrame]]
 $start SetLabelText "Start QUILOR:   "
 [$start GetLabel] SetFont "courier 12 normal"
 $start SetBalloonHelpString "Choose the image list file and press this button to run QUILOR. "
-[$start GetWidget] SetCommand $status "SetText {Run pressed}"
 [$start GetWidget] SetWidth 10
 pack [$start GetWidgetName] -side top -anchor nw -expand 1 -padx 5 -pady 5\
     -in [[$params GetFrame] GetWidgetName]
