@@ -16,7 +16,7 @@ void vtkKWFrame::SetBackgroundColor(double r, double g, double b)
 {
   for (double v : { r, g, b })
   {
-    if (v < 0.0 || v > 1.0)
+    if (!(v >= 0.0 && v <= 1.0))
     {
       return;
     }

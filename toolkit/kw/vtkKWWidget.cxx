@@ -143,12 +143,13 @@ std::string vtkKWWidget::MakeObjectMethodCommand(vtkObject *object, const char *
   {
     return "";
   }
-  // A list of the two words: for plain names, the name, a blank and the method.
-  Tcl_Obj *words[2] = { Tcl_NewStringObj(name, -1), Tcl_NewStringObj(method, -1) };
-  Tcl_Obj *list = Tcl_NewListObj(2, words);
-  Tcl_IncrRefCount(list);
-  std::string command = Tcl_GetString(list);
-  Tcl_DecrRefCount(list);
+  // The name as one list element, so that an odd name stays one word; the
+  // method text follows as it is and may carry arguments.
+  Tcl_Obj *element = Tcl_NewListObj(0, nullptr);
+  Tcl_IncrRefCount(element);
+  Tcl_ListObjAppendElement(nullptr, element, Tcl_NewStringObj(name, -1));
+  std::string command = std::string(Tcl_GetString(element)) + " " + method;
+  Tcl_DecrRefCount(element);
   return command;
 }
 
@@ -208,7 +209,7 @@ void vtkKWWidget::SetBalloonHelpString(const char *text)
   }
   else
   {
-    this->EvaluateWords({ "tooltip::tooltip", this->WidgetName, this->BalloonHelpString });
+    this->EvaluateWords({ "tooltip::tooltip", this->WidgetName, "--", this->BalloonHelpString });
   }
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }

@@ -86,8 +86,8 @@ protected:
   // called too early and returns 0.
   int CheckCreated(const char *setter) const;
 
-  // The command "<script name of object> <method>" as a Tcl list, or "" when
-  // 'object' has no name.
+  // The command "<script name of object> <method>", the name quoted as one
+  // word, or "" when 'object' has no name.
   std::string MakeObjectMethodCommand(vtkObject *object, const char *method);
 
   // Evaluates the words as one command in the application's interpreter.
