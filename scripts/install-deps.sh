@@ -12,7 +12,7 @@ packages=(
   libnifti2-dev mricron-data
   valgrind
   libpng-dev zlib1g-dev
-  desktop-file-utils lintian dpkg-dev librsvg2-bin
+  desktop-file-utils lintian dpkg-dev librsvg2-bin man-db
 )
 
 missing=()
