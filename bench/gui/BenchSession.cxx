@@ -1,0 +1,142 @@
+#include "BenchSession.h"
+
+#include "BenchPanel.h"
+#include "QUILORGlobals.h"
+#include "vtkKWApplication.h"
+#include "vtkKWEntry.h"
+#include "vtkKWEntryWithLabel.h"
+#include "vtkKWFileBrowserWidget.h"
+#include "vtkKWFileListTable.h"
+#include "vtkKWLabel.h"
+#include "vtkKWPushButton.h"
+#include "vtkKWPushButtonWithLabel.h"
+#include "vtkKWQUILORGUITcl.h"
+#include "vtkKWWindowBase.h"
+
+#include <tcl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+BenchSession::BenchSession(const std::string &folder, const std::string &installationFolder)
+{
+  static char name[] = "quilor-bench";
+  char *argv[] = { name, nullptr };
+  std::ostringstream setupErrors;
+  this->Interp = vtkKWApplication::InitializeTcl(1, argv, &setupErrors);
+  if (!this->Interp)
+  {
+    std::cerr << setupErrors.str();
+    return;
+  }
+  Kw_quilor_gui_lib_Init(this->Interp);
+  std::snprintf(g_cInstallationDirectory, sizeof g_cInstallationDirectory, "%s",
+                installationFolder.c_str());
+
+  this->App = vtkKWApplication::New();
+  this->App->SetName("QUILOR_GUI_bench");
+  this->App->PromptBeforeExitOff();
+  this->Win = vtkKWWindowBase::New();
+  this->Win->SupportHelpOn();
+  this->App->AddWindow(this->Win);
+  this->Win->Create();
+  this->Win->SetSize(800, 300);
+
+  BenchPanel *panel = BenchPanel::New();
+  panel->SetApplication(this->App);
+  panel->SetWin(this->Win);
+  panel->SetCurrentDirectory(folder.c_str());
+  panel->Run();
+  this->Panel = panel;
+  this->Win->Display();
+  this->App->ProcessPendingEvents();
+}
+
+BenchSession::~BenchSession()
+{
+  if (this->Panel)
+  {
+    this->Panel->Delete();
+  }
+  if (this->Win)
+  {
+    this->Win->Close();
+    this->Win->Delete();
+  }
+  if (this->App)
+  {
+    this->App->Delete();
+  }
+  if (this->Interp)
+  {
+    Tcl_DeleteInterp(this->Interp);
+    Tcl_Finalize();
+  }
+}
+
+std::string BenchSession::Eval(const std::string &script)
+{
+  Tcl_EvalEx(this->Interp, script.c_str(), -1, TCL_EVAL_GLOBAL);
+  return Tcl_GetStringResult(this->Interp);
+}
+
+bool BenchSession::Choose(const std::string &path, const std::string &count)
+{
+  const std::string folder = path.substr(0, path.rfind('/'));
+  vtkKWFileBrowserWidget *browser = this->Panel->FileBrowser();
+  if (!browser->OpenDirectory(folder.c_str()) ||
+      !browser->GetFileListTable()->SelectFileName(path.c_str()))
+  {
+    return false;
+  }
+  this->Panel->AtlasCountEntry()->GetWidget()->SetValue(count.c_str());
+  this->App->ProcessPendingEvents();
+  return true;
+}
+
+double BenchSession::PressRun(std::string *errors)
+{
+  const std::string press =
+    std::string(this->Panel->StartButton()->GetWidget()->GetWidgetName()) + " invoke";
+  std::ostringstream captured;
+  std::streambuf *saved = std::cerr.rdbuf(captured.rdbuf());
+  const auto start = std::chrono::steady_clock::now();
+  Tcl_EvalEx(this->Interp, press.c_str(), -1, TCL_EVAL_GLOBAL);
+  const auto end = std::chrono::steady_clock::now();
+  std::cerr.rdbuf(saved);
+  if (errors)
+  {
+    *errors = captured.str();
+  }
+  return std::chrono::duration<double>(end - start).count();
+}
+
+std::string BenchSession::Status()
+{
+  return this->Eval(std::string(this->Panel->StatusLabel()->GetWidgetName()) + " cget -text");
+}
+
+BenchSession::Area BenchSession::StatusArea()
+{
+  this->App->ProcessPendingEvents();
+  auto number = [this](const std::string &query, const char *widget) {
+    return std::stoi(this->Eval("winfo " + query + " " + widget));
+  };
+  const char *label = this->Panel->StatusLabel()->GetWidgetName();
+  const char *top = this->Win->GetWidgetName();
+  const int x0 = std::max(number("rootx", label), number("rootx", top));
+  const int y0 = std::max(number("rooty", label), number("rooty", top));
+  const int x1 = std::min(number("rootx", label) + number("width", label),
+                          number("rootx", top) + number("width", top));
+  const int y1 = std::min(number("rooty", label) + number("height", label),
+                          number("rooty", top) + number("height", top));
+  Area area;
+  area.X = x0;
+  area.Y = y0;
+  area.Width = std::max(0, x1 - x0);
+  area.Height = std::max(0, y1 - y0);
+  return area;
+}
