@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -417,7 +418,8 @@ int vtkKWApplication::Exit()
     dialog->SetApplication(this);
     dialog->SetStyleToYesNo();
     dialog->Create();
-    std::string question = std::string("Are you sure you want to exit ") + this->GetPrettyName() + "?";
+    std::string question =
+      std::string("Are you sure you want to exit ") + this->GetPrettyName() + "?";
     dialog->SetText(question.c_str());
     int confirmed = dialog->Invoke();
     dialog->Delete();

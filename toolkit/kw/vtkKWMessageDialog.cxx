@@ -162,9 +162,12 @@ int vtkKWMessageDialog::Invoke()
            this->QueryInt({ "winfo", "exists", path });
   };
 
+  // A grab needs the dialog on screen, and Tk defers the focus of a window
+  // that is not mapped yet: wait until the button itself is viewable.
+  const std::string ok = path + ".buttons.ok";
   int timedOut = 0;
   Tcl_TimerToken timer = Tcl_CreateTimerHandler(2000, VisibilityTimeout, &timedOut);
-  while (alive() && !timedOut && !this->QueryInt({ "winfo", "viewable", path }))
+  while (alive() && !timedOut && !this->QueryInt({ "winfo", "viewable", ok }))
   {
     Tcl_DoOneEvent(0);
   }
@@ -174,7 +177,7 @@ int vtkKWMessageDialog::Invoke()
   if (alive())
   {
     this->EvaluateWords({ "grab", "set", path });
-    this->EvaluateWords({ "focus", "-force", path + ".buttons.ok" });
+    this->EvaluateWords({ "focus", "-force", ok });
   }
   while (alive())
   {
@@ -187,6 +190,10 @@ int vtkKWMessageDialog::Invoke()
     {
       this->EvaluateWords({ "grab", "release", path });
       this->Withdraw();
+      // Hiding the dialog moves the X focus away from it; handle the focus
+      // events that this causes now ("update" waits for the server), so that
+      // none arrives late and takes the focus from a dialog shown after this.
+      this->EvaluateWords({ "update" });
     }
     if (!oldFocus.empty() && this->QueryInt({ "winfo", "exists", oldFocus }))
     {

@@ -67,7 +67,7 @@ void vtkKWTopLevel::GetSize(int *width, int *height)
 {
   int w = this->Width;
   int h = this->Height;
-  if ((w <= 0 || h <= 0) && this->Created)
+  if (this->IsMapped() || ((w <= 0 || h <= 0) && this->Created))
   {
     w = this->QueryInt({ "winfo", "width", this->WidgetName });
     h = this->QueryInt({ "winfo", "height", this->WidgetName });

@@ -28,7 +28,8 @@ public:
   // Width and height in pixels ("wm geometry WxH"); kept before Create and
   // applied by it. Zero lets the window take the size its content asks for.
   virtual void SetSize(int width, int height);
-  // The size given to SetSize, else the window's present size.
+  // The window's present size while it is on screen, else the size given to
+  // SetSize (the present size when none was given).
   virtual void GetSize(int *width, int *height);
 
   // Where Display puts the window: centred over the master window each time

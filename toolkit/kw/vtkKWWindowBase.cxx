@@ -86,8 +86,8 @@ void vtkKWWindowBase::CreateHelpMenuEntries()
   vtkKWApplication *app = this->GetApplication();
   int topics = this->HelpMenu->AddCommand("Help Topics", this, "DisplayHelpDialog");
   this->HelpMenu->SetItemAccelerator(topics, "F1");
-  this->EvaluateWords({ "bind", this->WidgetName, "<F1>",
-                        EscapeForBinding(this->MakeObjectMethodCommand(this, "DisplayHelpDialog")) });
+  std::string help = this->MakeObjectMethodCommand(this, "DisplayHelpDialog");
+  this->EvaluateWords({ "bind", this->WidgetName, "<F1>", EscapeForBinding(help) });
 
   this->HelpMenu->AddSeparator();
   std::string about = std::string("About ") + app->GetPrettyName();

@@ -9,6 +9,28 @@ proc reportBackgroundError {message options} {
 }
 interp bgerror {} reportBackgroundError
 
+# Without a window manager the X focus follows the pointer, and windows that
+# appear under it take and drop the focus behind Tk's back: park the pointer
+# in the corner of the screen, where no window of the tests appears.
+exec xdotool mousemove 0 0
+
+# Ends the script with status 3 when it still runs after 'seconds' seconds:
+# a modal loop that never returns fails at once instead of at ctest's timeout.
+proc watchdog {seconds} {
+    after [expr {$seconds * 1000}] {
+        puts stderr "watchdog: the script did not end in time"
+        exit 3
+    }
+}
+
+# Sends the key 'key' to the dialog's button 'button' as a user with the
+# focus on it would; the focus is set in the same step, so that no late
+# focus event of an earlier window can redirect the key.
+proc pressKey {dialog button key} {
+    focus -force $dialog.buttons.$button
+    event generate $dialog.buttons.$button <Key-$key>
+}
+
 # Returns the toplevels of Tk class Dialog under 'w' that are on screen and
 # hold the grab, as a modal Invoke does once it waits for the answer.
 proc shownDialogs {{w .}} {

@@ -89,14 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
   Answers, DialogAnswerTest,
   ::testing::Values(
     AnswerCase{ "OkButton", vtkKWMessageDialog::StyleMessage, "$dialog.buttons.ok invoke", 1 },
-    AnswerCase{ "Return", vtkKWMessageDialog::StyleMessage,
-                "event generate $dialog.buttons.ok <Key-Return>", 1 },
+    AnswerCase{ "Return", vtkKWMessageDialog::StyleMessage, "pressKey $dialog ok Return", 1 },
     AnswerCase{ "ReturnOnCancel", vtkKWMessageDialog::StyleOkCancel,
-                "focus -force $dialog.buttons.cancel;"
-                " event generate $dialog.buttons.cancel <Key-Return>",
-                0 },
-    AnswerCase{ "Escape", vtkKWMessageDialog::StyleMessage,
-                "event generate $dialog.buttons.ok <Key-Escape>", 0 },
+                "pressKey $dialog cancel Return", 0 },
+    AnswerCase{ "Escape", vtkKWMessageDialog::StyleMessage, "pressKey $dialog ok Escape", 0 },
     AnswerCase{ "WindowManagerClose", vtkKWMessageDialog::StyleMessage, "wm-close", 0 },
     AnswerCase{ "Yes", vtkKWMessageDialog::StyleYesNo, "$dialog.buttons.ok invoke", 1 },
     AnswerCase{ "No", vtkKWMessageDialog::StyleYesNo, "$dialog.buttons.cancel invoke", 0 },
@@ -193,7 +189,7 @@ TEST_F(MessageDialogTest, CanBeInvokedAgain)
 {
   this->Dialog->Create();
   EXPECT_EQ(this->InvokeAnswering("$dialog.buttons.ok invoke"), 1);
-  EXPECT_EQ(this->InvokeAnswering("event generate $dialog <Key-Escape>"), 0);
+  EXPECT_EQ(this->InvokeAnswering("pressKey $dialog ok Escape"), 0);
 }
 
 TEST_F(MessageDialogTest, InvokeBeforeCreateAnswersZero)

@@ -178,6 +178,22 @@ TEST_F(WindowTest, FileCloseEndsStart)
   EXPECT_EQ(this->App->GetNumberOfWindows(), 0);
 }
 
+TEST_F(WindowTest, AWindowOnlyTheApplicationHoldsIsReleasedByItsOwnClose)
+{
+  this->App->RemoveWindow(this->Win);
+  vtkKWWindowBase *held = vtkKWWindowBase::New();
+  this->App->AddWindow(held);
+  held->Create();
+  held->Display();
+  std::string top = held->GetWidgetName();
+  held->Delete();
+  // The close request runs "<window> Close"; the window goes away within it.
+  SendWindowManagerCloseLater(top, 200);
+  this->RunUntilClosed();
+  EXPECT_EQ(this->App->GetNumberOfWindows(), 0);
+  EXPECT_EQ(Eval("winfo exists " + top), "0");
+}
+
 TEST_F(WindowTest, StartReturnsAtOnceWithoutWindows)
 {
   this->App->RemoveWindow(this->Win);
@@ -280,7 +296,8 @@ TEST_F(WindowTest, RewiredLastHelpEntryRunsTheNewCommand)
   int last = help->GetNumberOfItems() - 1;
   this->App->PromptBeforeExitOn();
   help->SetItemCommand(last, this->App, "PromptBeforeExitOff");
-  EXPECT_EQ(help->GetItemCommand(last), std::string(this->App->GetTclName()) + " PromptBeforeExitOff");
+  EXPECT_EQ(help->GetItemCommand(last),
+            std::string(this->App->GetTclName()) + " PromptBeforeExitOff");
   Eval(std::string(help->GetWidgetName()) + " invoke " + std::to_string(last));
   EXPECT_EQ(this->App->GetPromptBeforeExit(), 0);
 }
@@ -355,7 +372,8 @@ TEST_F(HelpTopicsTest, F1OpensHelpToo)
   this->App->ProcessPendingEvents();
   Eval("whenDialog {set text [$dialog.message cget -text]; $dialog.buttons.ok invoke}");
   Watchdog watchdog;
-  Eval("event generate " + std::string(this->Win->GetViewFrame()->GetWidgetName()) + " <Key-F1>");
+  std::string view = this->Win->GetViewFrame()->GetWidgetName();
+  Eval("focus -force " + view + "; event generate " + view + " <Key-F1>");
   EXPECT_EQ(Eval("set text"), "Please open:\nhttps://example.org/help?a=1&b=2");
 }
 } // namespace
