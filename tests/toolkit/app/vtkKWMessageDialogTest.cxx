@@ -18,7 +18,7 @@ protected:
   void SetUp() override
   {
     this->App = vtkKWApplication::New();
-    this->App->SetName("QUILOR_GUI");
+    this->App->SetName("AppTest");
     this->Win = vtkKWWindowBase::New();
     this->Win->SetApplication(this->App);
     this->Win->Create();
@@ -117,7 +117,7 @@ TEST_F(MessageDialogTest, TextAndTitleAreShownAsGiven)
   std::string path = this->Dialog->GetWidgetName();
   EXPECT_EQ(Eval(path + ".message cget -text"), text);
   EXPECT_STREQ(this->Dialog->GetText(), text);
-  EXPECT_EQ(Eval("wm title " + path), "QUILOR_GUI 1.0");
+  EXPECT_EQ(Eval("wm title " + path), "AppTest 1.0");
   this->Dialog->SetTitle("[a] $b");
   EXPECT_EQ(Eval("wm title " + path), "[a] $b");
 }

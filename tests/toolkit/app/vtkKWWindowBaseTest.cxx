@@ -23,7 +23,7 @@ protected:
   void SetUp() override
   {
     this->App = vtkKWApplication::New();
-    this->App->SetName("QUILOR_GUI");
+    this->App->SetName("AppTest");
     this->App->SetHelpDialogStartingPage("https://example.org/help?a=1&b=2");
     this->App->PromptBeforeExitOff();
     this->Win = vtkKWWindowBase::New();
@@ -56,9 +56,9 @@ protected:
 
 TEST_F(WindowTest, CreateMakesAHiddenToplevelNamedAfterTheApplication)
 {
-  EXPECT_EQ(Eval("winfo class " + Top), "QUILOR_GUI");
-  EXPECT_EQ(Eval("wm title " + Top), "QUILOR_GUI");
-  EXPECT_EQ(Eval("wm iconname " + Top), "QUILOR_GUI");
+  EXPECT_EQ(Eval("winfo class " + Top), "AppTest");
+  EXPECT_EQ(Eval("wm title " + Top), "AppTest");
+  EXPECT_EQ(Eval("wm iconname " + Top), "AppTest");
   EXPECT_EQ(Eval("wm state " + Top), "withdrawn");
   EXPECT_EQ(Eval(Top + " cget -menu"), this->Win->GetMenuBar()->GetWidgetName());
 
@@ -83,7 +83,7 @@ TEST_F(WindowTest, CreateMakesAHiddenToplevelNamedAfterTheApplication)
   EXPECT_STREQ(help->GetItemLabel(0), "Help Topics");
   EXPECT_STREQ(help->GetItemAccelerator(0), "F1");
   EXPECT_TRUE(help->GetItemIsSeparator(1));
-  EXPECT_STREQ(help->GetItemLabel(2), "About QUILOR_GUI 1.0");
+  EXPECT_STREQ(help->GetItemLabel(2), "About AppTest 1.0");
   EXPECT_EQ(help->GetItemCommand(2), std::string(this->Win->GetTclName()) + " DisplayAboutDialog");
 
   EXPECT_EQ(Eval("wm protocol " + Top + " WM_DELETE_WINDOW"),
@@ -262,7 +262,7 @@ TEST_P(ExitPromptTest, AnswerDecidesWhetherTheWindowsClose)
       Tcl_DoOneEvent(0);
     }
   }
-  EXPECT_EQ(Eval("set question"), "Are you sure you want to exit QUILOR_GUI 1.0?");
+  EXPECT_EQ(Eval("set question"), "Are you sure you want to exit AppTest 1.0?");
   EXPECT_EQ(Eval("set buttons"), "Yes No");
   EXPECT_EQ(this->App->GetNumberOfWindows(), c.WindowsLeft);
   EXPECT_EQ(Eval("wm state " + Top), c.WindowsLeft ? "normal" : "withdrawn");
@@ -284,8 +284,8 @@ TEST_F(WindowTest, AboutEntryShowsTheDefaultAboutDialog)
        " set parent [winfo parent $dialog]; $dialog.buttons.ok invoke}");
   Watchdog watchdog;
   this->Win->GetHelpMenu()->InvokeItem(2);
-  EXPECT_EQ(Eval("set title"), "About QUILOR_GUI 1.0");
-  EXPECT_EQ(Eval("set text"), "QUILOR_GUI 1.0");
+  EXPECT_EQ(Eval("set title"), "About AppTest 1.0");
+  EXPECT_EQ(Eval("set text"), "AppTest 1.0");
   EXPECT_EQ(Eval("set parent"), Top);
   EXPECT_EQ(Eval("llength [allDialogs]"), "0");
 }
