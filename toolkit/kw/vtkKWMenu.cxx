@@ -14,15 +14,15 @@ void vtkKWMenu::CreateWidget()
 /*
  * GetNumberOfItems --
  *   Returns the number of items: what "index end" counts, less the tearoff
- *   entry. 0 before Create.
+ *   entry. 0 before Create and once the interpreter is gone.
  */
 int vtkKWMenu::GetNumberOfItems()
 {
-  if (!this->Created)
+  Tcl_Interp *interp = vtkKWApplication::GetMainInterp();
+  if (!this->Created || !interp)
   {
     return 0;
   }
-  Tcl_Interp *interp = vtkKWApplication::GetMainInterp();
   int last = -1;
   if (this->EvaluateWords({ this->WidgetName, "index", "end" }) == TCL_OK &&
       Tcl_GetIntFromObj(nullptr, Tcl_GetObjResult(interp), &last) != TCL_OK)
@@ -198,7 +198,7 @@ void vtkKWMenu::InvokeItem(int index)
 
 void vtkKWMenu::DeleteAllItems()
 {
-  if (this->Created)
+  if (this->Created && vtkKWApplication::GetMainInterp())
   {
     const char *first = this->GetConfigurationOptionAsInt("-tearoff") ? "1" : "0";
     this->EvaluateWords({ this->WidgetName, "delete", first, "end" });

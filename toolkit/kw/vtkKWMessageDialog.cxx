@@ -75,7 +75,7 @@ void vtkKWMessageDialog::SetStyle(int style)
     return;
   }
   this->Style = style;
-  if (this->Created)
+  if (this->Created && vtkKWApplication::GetMainInterp())
   {
     this->CreateButtons();
   }
@@ -84,7 +84,7 @@ void vtkKWMessageDialog::SetStyle(int style)
 void vtkKWMessageDialog::SetText(const char *text)
 {
   this->Text = text ? text : "";
-  if (this->Created)
+  if (this->Created && vtkKWApplication::GetMainInterp())
   {
     this->EvaluateWords({ this->WidgetName + ".message", "configure", "-text", this->Text });
     Tcl_ResetResult(vtkKWApplication::GetMainInterp());
@@ -128,11 +128,11 @@ void vtkKWMessageDialog::Cancel()
  */
 int vtkKWMessageDialog::Invoke()
 {
-  if (!this->CheckCreated("Invoke"))
+  Tcl_Interp *interp = vtkKWApplication::GetMainInterp();
+  if (!this->CheckCreated("Invoke") || !interp)
   {
     return 0;
   }
-  Tcl_Interp *interp = vtkKWApplication::GetMainInterp();
   const std::string path = this->WidgetName;
   this->Register(this);
   this->Done = 0;
@@ -195,6 +195,9 @@ int vtkKWMessageDialog::Invoke()
       // none arrives late and takes the focus from a dialog shown after this.
       this->EvaluateWords({ "update" });
     }
+  }
+  if (vtkKWApplication::GetMainInterp() == interp)
+  {
     if (!oldFocus.empty() && this->QueryInt({ "winfo", "exists", oldFocus }))
     {
       this->EvaluateWords({ "focus", oldFocus });

@@ -100,6 +100,10 @@ int vtkKWTopLevel::QueryInt(const std::vector<std::string> &words)
 {
   int value = 0;
   Tcl_Interp *interp = vtkKWApplication::GetMainInterp();
+  if (!interp)
+  {
+    return 0;
+  }
   if (this->EvaluateWords(words) == TCL_OK)
   {
     Tcl_GetIntFromObj(nullptr, Tcl_GetObjResult(interp), &value);
@@ -167,7 +171,7 @@ void vtkKWTopLevel::PlaceAtMasterWindowCenter()
 
 void vtkKWTopLevel::Display()
 {
-  if (!this->CheckCreated("Display"))
+  if (!this->CheckCreated("Display") || !vtkKWApplication::GetMainInterp())
   {
     return;
   }
@@ -184,7 +188,7 @@ void vtkKWTopLevel::Display()
 
 void vtkKWTopLevel::Withdraw()
 {
-  if (this->Created)
+  if (this->Created && vtkKWApplication::GetMainInterp())
   {
     this->EvaluateWords({ "wm", "withdraw", this->WidgetName });
     Tcl_ResetResult(vtkKWApplication::GetMainInterp());
