@@ -14,10 +14,22 @@ int TopLevelCounter = 0;
 
 vtkKWWidget::~vtkKWWidget()
 {
-  if (this->Created && vtkKWApplication::GetMainInterp() &&
-      !Tcl_InterpDeleted(vtkKWApplication::GetMainInterp()))
+  // The interpreter, not the application, which may be gone already.
+  Tcl_Interp *interp = vtkKWApplication::GetMainInterp();
+  if (this->Created && interp && !Tcl_InterpDeleted(interp))
   {
-    this->EvaluateWords({ "destroy", this->WidgetName });
+    Tcl_Obj *words[2] = { Tcl_NewStringObj("destroy", -1),
+                          Tcl_NewStringObj(this->WidgetName.c_str(), -1) };
+    for (Tcl_Obj *w : words)
+    {
+      Tcl_IncrRefCount(w);
+    }
+    Tcl_EvalObjv(interp, 2, words, TCL_EVAL_GLOBAL);
+    for (Tcl_Obj *w : words)
+    {
+      Tcl_DecrRefCount(w);
+    }
+    Tcl_ResetResult(interp);
   }
 }
 
