@@ -58,6 +58,20 @@ void InstallWindowIcon(Tcl_Interp *interp)
   Tcl_ResetResult(interp);
 }
 
+// Returns the help starting page: the README installed beside the running
+// program ('executable' is its full path) when there is one, else the
+// configured page.
+std::string HelpStartingPage(const char *executable)
+{
+  std::string folder = vtksys::SystemTools::GetFilenamePath(executable ? executable : "");
+  std::string readme = vtksys::SystemTools::GetRealPath(folder + "/" QUILOR_HELP_PAGE_RELATIVE);
+  if (!folder.empty() && vtksys::SystemTools::FileExists(readme, true))
+  {
+    return "file://" + readme;
+  }
+  return QUILOR_HELP_PAGE;
+}
+
 // Copies 'text' into a 1024-byte directory text, cut to 1023 characters.
 void CopyDirectoryText(char (&target)[1024], const std::string &text)
 {
@@ -83,7 +97,7 @@ int AppMain(int argc, char *argv[])
 
   vtkKWApplication *app = vtkKWApplication::New();
   app->SetName("QUILOR_GUI");
-  app->SetHelpDialogStartingPage(QUILOR_HELP_PAGE);
+  app->SetHelpDialogStartingPage(HelpStartingPage(argv[0]).c_str());
 
   vtkKWWindowBase *win = vtkKWWindowBase::New();
   win->SupportHelpOn();
