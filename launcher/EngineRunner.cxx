@@ -3,6 +3,7 @@
 #include "vtkKWApplication.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -105,8 +106,19 @@ EngineRunner::Outcome EngineRunner::Run(const std::string &program,
   }
   argv.push_back(nullptr);
 
+  // Tcl ignores SIGPIPE for itself; the program gets the default action
+  // back, as Tcl's own exec gives it, so that it ends when it writes into a
+  // pipe that nobody reads any more.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  int error = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  int error = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   if (error != 0)
   {
     outcome.StartError = error;

@@ -418,6 +418,9 @@ void vtkKWQUILORGUI::QUILORRunCallback()
   }
   if (!present)
   {
+    // A write that failed earlier (a full disk, say) leaves the stream
+    // failed; every run writes its lines again.
+    std::cerr.clear();
     std::cerr << "Please check if all .hdr and .img file exist!" << std::endl;
     this->ShowAlert("Please check all .hdr and .img files (ID_cbq_000)!");
     return;
@@ -427,6 +430,7 @@ void vtkKWQUILORGUI::QUILORRunCallback()
   this->GetApplication()->ProcessPendingEvents();
 
   std::string commandLine = quilor::MakeEngineCommandLine(enginePath, idListPath, atlasCount);
+  std::cerr.clear();
   std::cerr << commandLine << std::flush;
 
   // The button looks disabled while the engine runs; presses made on it
