@@ -32,3 +32,4 @@ scripts/with-xvfb.sh bash -c '
   echo "== fuzz targets"
   ctest --test-dir build-fuzz --output-on-failure -L fuzz --timeout 600
 '
+scripts/with-xvfb.sh bench/run.sh --short

@@ -7,8 +7,10 @@
 // Both programs are started the same way from the same empty folder, after
 // one warm-up start of each, in alternation; this process watches the root
 // window for MapNotify and kills the program as soon as its window is
-// mapped. Prints the median and the best of the runs, side by side, and the
-// ratios of the launcher's figures to wish's.
+// mapped. Prints the median and the best of the runs, side by side, the
+// ratios of the launcher's figures to wish's, and the median of the ratios
+// of each launcher run to the wish run right after it, which a machine
+// busy with other work disturbs least.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -207,7 +209,7 @@ int main(int argc, char **argv)
   const std::vector<std::string> launcherCommand = { launcher };
   const std::vector<std::string> wishCommand = { wish, script };
 
-  std::vector<double> launcherTimes, wishTimes, launcherMemory, wishMemory;
+  std::vector<double> launcherTimes, wishTimes, launcherMemory, wishMemory, pairRatios;
   std::string launcherTitle, wishTitle;
   bool failed = false;
   for (int i = -1; i < runs && !failed; ++i)
@@ -228,6 +230,7 @@ int main(int argc, char **argv)
     wishTimes.push_back(w.Seconds * 1e3);
     launcherMemory.push_back(l.MaxRssMegabytes);
     wishMemory.push_back(w.MaxRssMegabytes);
+    pairRatios.push_back(l.Seconds / w.Seconds);
     launcherTitle = l.Title;
     wishTitle = w.Title;
   }
@@ -253,5 +256,6 @@ int main(int argc, char **argv)
   std::printf("  %-30s %11.2fx %9.2fx %13.2fx   aim: at most 1.3x\n", "ratio",
               Median(launcherTimes) / Median(wishTimes), Best(launcherTimes) / Best(wishTimes),
               Median(launcherMemory) / Median(wishMemory));
+  std::printf("  %-30s %11.2fx\n", "median of the paired ratios", Median(pairRatios));
   return 0;
 }
