@@ -40,39 +40,7 @@ const vtkTclClass<Op> &Binding()
     "vtkKWObject",
     Super,
     vtkKWApplicationCommand,
-    {
-      { "New", 2, {}, "static vtkKWApplication *New ();",
-        [](Op *, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, vtkKWApplication::New(), "vtkKWApplication");
-          return TCL_OK;
-        } },
-      { "GetClassName", 2, {}, "const char *GetClassName ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetClassName());
-          return TCL_OK;
-        } },
-      { "IsA", 3, { "string" }, "int IsA (const char *name);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          vtkTclSetIntResult(interp, op->IsA(argv[2]));
-          return TCL_OK;
-        } },
-      { "NewInstance", 2, {}, "vtkKWApplication *NewInstance ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->NewInstance(), "vtkKWApplication");
-          return TCL_OK;
-        } },
-      { "SafeDownCast", 3, { "vtkObject" }, "vtkKWApplication *SafeDownCast (vtkObject* o);",
-        [](Op *, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          vtkTclGetObjectFromPointer(interp, vtkKWApplication::SafeDownCast(o),
-                                     "vtkKWApplication");
-          return TCL_OK;
-        } },
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWApplication"), {
       { "SetName", 3, { "string" }, "void SetName (const char *name);",
         [](Op *op, Tcl_Interp *interp, int, char **argv) {
           op->SetName(argv[2]);
@@ -191,7 +159,7 @@ const vtkTclClass<Op> &Binding()
           vtkTclSetIntResult(interp, done);
           return TCL_OK;
         } },
-    },
+    }),
   };
   return binding;
 }

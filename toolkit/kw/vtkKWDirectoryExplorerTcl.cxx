@@ -20,41 +20,7 @@ const vtkTclClass<Op> &Binding()
     "vtkKWWidget",
     Super,
     vtkKWDirectoryExplorerCommand,
-    {
-      { "New", 2, {}, "static vtkKWDirectoryExplorer *New ();",
-        [](Op *, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, vtkKWDirectoryExplorer::New(),
-                                     "vtkKWDirectoryExplorer");
-          return TCL_OK;
-        } },
-      { "GetClassName", 2, {}, "const char *GetClassName ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetClassName());
-          return TCL_OK;
-        } },
-      { "IsA", 3, { "string" }, "int IsA (const char *name);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          vtkTclSetIntResult(interp, op->IsA(argv[2]));
-          return TCL_OK;
-        } },
-      { "NewInstance", 2, {}, "vtkKWDirectoryExplorer *NewInstance ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->NewInstance(), "vtkKWDirectoryExplorer");
-          return TCL_OK;
-        } },
-      { "SafeDownCast", 3, { "vtkObject" },
-        "vtkKWDirectoryExplorer *SafeDownCast (vtkObject* o);",
-        [](Op *, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          vtkTclGetObjectFromPointer(interp, vtkKWDirectoryExplorer::SafeDownCast(o),
-                                     "vtkKWDirectoryExplorer");
-          return TCL_OK;
-        } },
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWDirectoryExplorer"), {
       { "OpenDirectory", 3, { "string" }, "int OpenDirectory (const char *path);",
         PathToInt<Op, &Op::OpenDirectory> },
       { "GetSelectedDirectory", 2, {}, "const char *GetSelectedDirectory ();",
@@ -72,7 +38,7 @@ const vtkTclClass<Op> &Binding()
         Call<Op, &Op::SelectionChangedCallback> },
       { "OpenNodeCallback", 2, {}, "void OpenNodeCallback ();",
         Call<Op, &Op::OpenNodeCallback> },
-    },
+    }),
   };
   return binding;
 }

@@ -20,44 +20,13 @@ const vtkTclClass<Op> &Binding()
     "vtkKWWidgetWithLabel",
     Super,
     vtkKWEntryWithLabelCommand,
-    {
-      { "New", 2, {}, "static vtkKWEntryWithLabel *New ();",
-        [](Op *, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, Op::New(), "vtkKWEntryWithLabel");
-          return TCL_OK;
-        } },
-      { "GetClassName", 2, {}, "const char *GetClassName ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetClassName());
-          return TCL_OK;
-        } },
-      { "IsA", 3, { "string" }, "int IsA (const char *name);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          vtkTclSetIntResult(interp, op->IsA(argv[2]));
-          return TCL_OK;
-        } },
-      { "NewInstance", 2, {}, "vtkKWEntryWithLabel *NewInstance ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->NewInstance(), "vtkKWEntryWithLabel");
-          return TCL_OK;
-        } },
-      { "SafeDownCast", 3, { "vtkObject" }, "vtkKWEntryWithLabel *SafeDownCast (vtkObject* o);",
-        [](Op *, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          vtkTclGetObjectFromPointer(interp, Op::SafeDownCast(o), "vtkKWEntryWithLabel");
-          return TCL_OK;
-        } },
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWEntryWithLabel"), {
       { "GetWidget", 2, {}, "vtkKWEntry *GetWidget ();",
         [](Op *op, Tcl_Interp *interp, int, char **) {
           vtkTclGetObjectFromPointer(interp, op->GetWidget(), "vtkKWEntry");
           return TCL_OK;
         } },
-    },
+    }),
   };
   return binding;
 }

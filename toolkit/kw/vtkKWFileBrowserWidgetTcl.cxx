@@ -22,41 +22,7 @@ const vtkTclClass<Op> &Binding()
     "vtkKWWidget",
     Super,
     vtkKWFileBrowserWidgetCommand,
-    {
-      { "New", 2, {}, "static vtkKWFileBrowserWidget *New ();",
-        [](Op *, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, vtkKWFileBrowserWidget::New(),
-                                     "vtkKWFileBrowserWidget");
-          return TCL_OK;
-        } },
-      { "GetClassName", 2, {}, "const char *GetClassName ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetClassName());
-          return TCL_OK;
-        } },
-      { "IsA", 3, { "string" }, "int IsA (const char *name);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          vtkTclSetIntResult(interp, op->IsA(argv[2]));
-          return TCL_OK;
-        } },
-      { "NewInstance", 2, {}, "vtkKWFileBrowserWidget *NewInstance ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->NewInstance(), "vtkKWFileBrowserWidget");
-          return TCL_OK;
-        } },
-      { "SafeDownCast", 3, { "vtkObject" },
-        "vtkKWFileBrowserWidget *SafeDownCast (vtkObject* o);",
-        [](Op *, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          vtkTclGetObjectFromPointer(interp, vtkKWFileBrowserWidget::SafeDownCast(o),
-                                     "vtkKWFileBrowserWidget");
-          return TCL_OK;
-        } },
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWFileBrowserWidget"), {
       { "SetFavoriteDirectoriesFrameVisibility", 3, { "int" },
         "void SetFavoriteDirectoriesFrameVisibility (int visible);",
         SetInt<Op, &Op::SetFavoriteDirectoriesFrameVisibility> },
@@ -100,7 +66,7 @@ const vtkTclClass<Op> &Binding()
         GetPath<Op, &Op::GetHomeDirectory> },
       { "FavoriteSelectedCallback", 2, {}, "void FavoriteSelectedCallback ();",
         Call<Op, &Op::FavoriteSelectedCallback> },
-    },
+    }),
   };
   return binding;
 }

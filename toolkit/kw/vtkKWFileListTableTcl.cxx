@@ -20,40 +20,7 @@ const vtkTclClass<Op> &Binding()
     "vtkKWWidget",
     Super,
     vtkKWFileListTableCommand,
-    {
-      { "New", 2, {}, "static vtkKWFileListTable *New ();",
-        [](Op *, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, vtkKWFileListTable::New(), "vtkKWFileListTable");
-          return TCL_OK;
-        } },
-      { "GetClassName", 2, {}, "const char *GetClassName ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetClassName());
-          return TCL_OK;
-        } },
-      { "IsA", 3, { "string" }, "int IsA (const char *name);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          vtkTclSetIntResult(interp, op->IsA(argv[2]));
-          return TCL_OK;
-        } },
-      { "NewInstance", 2, {}, "vtkKWFileListTable *NewInstance ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->NewInstance(), "vtkKWFileListTable");
-          return TCL_OK;
-        } },
-      { "SafeDownCast", 3, { "vtkObject" },
-        "vtkKWFileListTable *SafeDownCast (vtkObject* o);",
-        [](Op *, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          vtkTclGetObjectFromPointer(interp, vtkKWFileListTable::SafeDownCast(o),
-                                     "vtkKWFileListTable");
-          return TCL_OK;
-        } },
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWFileListTable"), {
       { "ShowDirectory", 3, { "string" }, "void ShowDirectory (const char *dir);",
         SetPath<Op, &Op::ShowDirectory> },
       { "GetParentDirectory", 2, {}, "const char *GetParentDirectory ();",
@@ -99,7 +66,7 @@ const vtkTclClass<Op> &Binding()
         Call<Op, &Op::BackSpaceCallback> },
       { "SelectionChangedCallback", 2, {}, "void SelectionChangedCallback ();",
         Call<Op, &Op::SelectionChangedCallback> },
-    },
+    }),
   };
   return binding;
 }

@@ -19,38 +19,7 @@ const vtkTclClass<Op> &Binding()
     "vtkKWWidget",
     Super,
     vtkKWFrameCommand,
-    {
-      { "New", 2, {}, "static vtkKWFrame *New ();",
-        [](Op *, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, vtkKWFrame::New(), "vtkKWFrame");
-          return TCL_OK;
-        } },
-      { "GetClassName", 2, {}, "const char *GetClassName ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetClassName());
-          return TCL_OK;
-        } },
-      { "IsA", 3, { "string" }, "int IsA (const char *name);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          vtkTclSetIntResult(interp, op->IsA(argv[2]));
-          return TCL_OK;
-        } },
-      { "NewInstance", 2, {}, "vtkKWFrame *NewInstance ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->NewInstance(), "vtkKWFrame");
-          return TCL_OK;
-        } },
-      { "SafeDownCast", 3, { "vtkObject" }, "vtkKWFrame *SafeDownCast (vtkObject* o);",
-        [](Op *, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          vtkTclGetObjectFromPointer(interp, vtkKWFrame::SafeDownCast(o), "vtkKWFrame");
-          return TCL_OK;
-        } },
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWFrame"), {
       { "SetBackgroundColor", 5, { "double", "double", "double" },
         "void SetBackgroundColor (double r, double g, double b);",
         [](Op *op, Tcl_Interp *interp, int, char **argv) {
@@ -64,7 +33,7 @@ const vtkTclClass<Op> &Binding()
           Tcl_ResetResult(interp);
           return TCL_OK;
         } },
-    },
+    }),
   };
   return binding;
 }

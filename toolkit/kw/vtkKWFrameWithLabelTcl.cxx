@@ -27,38 +27,7 @@ const vtkTclClass<Op> &Binding()
     "vtkKWWidget",
     Super,
     vtkKWFrameWithLabelCommand,
-    {
-      { "New", 2, {}, "static vtkKWFrameWithLabel *New ();",
-        [](Op *, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, Op::New(), "vtkKWFrameWithLabel");
-          return TCL_OK;
-        } },
-      { "GetClassName", 2, {}, "const char *GetClassName ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetClassName());
-          return TCL_OK;
-        } },
-      { "IsA", 3, { "string" }, "int IsA (const char *name);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          vtkTclSetIntResult(interp, op->IsA(argv[2]));
-          return TCL_OK;
-        } },
-      { "NewInstance", 2, {}, "vtkKWFrameWithLabel *NewInstance ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->NewInstance(), "vtkKWFrameWithLabel");
-          return TCL_OK;
-        } },
-      { "SafeDownCast", 3, { "vtkObject" }, "vtkKWFrameWithLabel *SafeDownCast (vtkObject* o);",
-        [](Op *, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          vtkTclGetObjectFromPointer(interp, Op::SafeDownCast(o), "vtkKWFrameWithLabel");
-          return TCL_OK;
-        } },
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWFrameWithLabel"), {
       { "GetFrame", 2, {}, "vtkKWFrame *GetFrame ();",
         [](Op *op, Tcl_Interp *interp, int, char **) {
           vtkTclGetObjectFromPointer(interp, op->GetFrame(), "vtkKWFrame");
@@ -151,7 +120,7 @@ const vtkTclClass<Op> &Binding()
           vtkKWFrameWithLabel::SetDefaultLabelFontWeightToBold();
           return Done(interp);
         } },
-    },
+    }),
   };
   return binding;
 }

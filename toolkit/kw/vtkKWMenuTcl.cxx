@@ -33,38 +33,7 @@ const vtkTclClass<Op> &Binding()
     "vtkKWWidget",
     Super,
     vtkKWMenuCommand,
-    {
-      { "New", 2, {}, "static vtkKWMenu *New ();",
-        [](Op *, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, vtkKWMenu::New(), "vtkKWMenu");
-          return TCL_OK;
-        } },
-      { "GetClassName", 2, {}, "const char *GetClassName ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetClassName());
-          return TCL_OK;
-        } },
-      { "IsA", 3, { "string" }, "int IsA (const char *name);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          vtkTclSetIntResult(interp, op->IsA(argv[2]));
-          return TCL_OK;
-        } },
-      { "NewInstance", 2, {}, "vtkKWMenu *NewInstance ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->NewInstance(), "vtkKWMenu");
-          return TCL_OK;
-        } },
-      { "SafeDownCast", 3, { "vtkObject" }, "vtkKWMenu *SafeDownCast (vtkObject* o);",
-        [](Op *, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          vtkTclGetObjectFromPointer(interp, vtkKWMenu::SafeDownCast(o), "vtkKWMenu");
-          return TCL_OK;
-        } },
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWMenu"), {
       { "AddCommand", 3, { "string" }, "int AddCommand (const char *label);",
         [](Op *op, Tcl_Interp *interp, int, char **argv) {
           vtkTclSetIntResult(interp, op->AddCommand(argv[2]));
@@ -163,7 +132,7 @@ const vtkTclClass<Op> &Binding()
           Tcl_ResetResult(interp);
           return TCL_OK;
         } },
-    },
+    }),
   };
   return binding;
 }

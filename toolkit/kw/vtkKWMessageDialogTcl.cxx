@@ -28,39 +28,7 @@ const vtkTclClass<Op> &Binding()
     "vtkKWTopLevel",
     Super,
     vtkKWMessageDialogCommand,
-    {
-      { "New", 2, {}, "static vtkKWMessageDialog *New ();",
-        [](Op *, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, vtkKWMessageDialog::New(), "vtkKWMessageDialog");
-          return TCL_OK;
-        } },
-      { "GetClassName", 2, {}, "const char *GetClassName ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetClassName());
-          return TCL_OK;
-        } },
-      { "IsA", 3, { "string" }, "int IsA (const char *name);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          vtkTclSetIntResult(interp, op->IsA(argv[2]));
-          return TCL_OK;
-        } },
-      { "NewInstance", 2, {}, "vtkKWMessageDialog *NewInstance ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->NewInstance(), "vtkKWMessageDialog");
-          return TCL_OK;
-        } },
-      { "SafeDownCast", 3, { "vtkObject" }, "vtkKWMessageDialog *SafeDownCast (vtkObject* o);",
-        [](Op *, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          vtkTclGetObjectFromPointer(interp, vtkKWMessageDialog::SafeDownCast(o),
-                                     "vtkKWMessageDialog");
-          return TCL_OK;
-        } },
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWMessageDialog"), {
       { "SetText", 3, { "string" }, "void SetText (const char *text);",
         [](Op *op, Tcl_Interp *interp, int, char **argv) {
           op->SetText(argv[2]);
@@ -100,7 +68,7 @@ const vtkTclClass<Op> &Binding()
         } },
       { "OK", 2, {}, "virtual void OK ();", Call<&Op::OK> },
       { "Cancel", 2, {}, "virtual void Cancel ();", Call<&Op::Cancel> },
-    },
+    }),
   };
   return binding;
 }

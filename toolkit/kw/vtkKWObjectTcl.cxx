@@ -20,38 +20,7 @@ const vtkTclClass<Op> &Binding()
     "vtkObject",
     Super,
     vtkKWObjectCommand,
-    {
-      { "New", 2, {}, "static vtkKWObject *New ();",
-        [](Op *, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, vtkKWObject::New(), "vtkKWObject");
-          return TCL_OK;
-        } },
-      { "GetClassName", 2, {}, "const char *GetClassName ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetClassName());
-          return TCL_OK;
-        } },
-      { "IsA", 3, { "string" }, "int IsA (const char *name);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          vtkTclSetIntResult(interp, op->IsA(argv[2]));
-          return TCL_OK;
-        } },
-      { "NewInstance", 2, {}, "vtkKWObject *NewInstance ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->NewInstance(), "vtkKWObject");
-          return TCL_OK;
-        } },
-      { "SafeDownCast", 3, { "vtkObject" }, "vtkKWObject *SafeDownCast (vtkObject* o);",
-        [](Op *, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          vtkTclGetObjectFromPointer(interp, vtkKWObject::SafeDownCast(o), "vtkKWObject");
-          return TCL_OK;
-        } },
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWObject"), {
       { "GetApplication", 2, {}, "virtual vtkKWApplication *GetApplication ();",
         [](Op *op, Tcl_Interp *interp, int, char **) {
           vtkTclGetObjectFromPointer(interp, op->GetApplication(), "vtkKWApplication");
@@ -70,7 +39,7 @@ const vtkTclClass<Op> &Binding()
           Tcl_ResetResult(interp);
           return TCL_OK;
         } },
-    },
+    }),
   };
   return binding;
 }

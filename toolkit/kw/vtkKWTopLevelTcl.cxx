@@ -28,38 +28,7 @@ const vtkTclClass<Op> &Binding()
     "vtkKWWidget",
     Super,
     vtkKWTopLevelCommand,
-    {
-      { "New", 2, {}, "static vtkKWTopLevel *New ();",
-        [](Op *, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, vtkKWTopLevel::New(), "vtkKWTopLevel");
-          return TCL_OK;
-        } },
-      { "GetClassName", 2, {}, "const char *GetClassName ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetClassName());
-          return TCL_OK;
-        } },
-      { "IsA", 3, { "string" }, "int IsA (const char *name);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          vtkTclSetIntResult(interp, op->IsA(argv[2]));
-          return TCL_OK;
-        } },
-      { "NewInstance", 2, {}, "vtkKWTopLevel *NewInstance ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->NewInstance(), "vtkKWTopLevel");
-          return TCL_OK;
-        } },
-      { "SafeDownCast", 3, { "vtkObject" }, "vtkKWTopLevel *SafeDownCast (vtkObject* o);",
-        [](Op *, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          vtkTclGetObjectFromPointer(interp, vtkKWTopLevel::SafeDownCast(o), "vtkKWTopLevel");
-          return TCL_OK;
-        } },
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWTopLevel"), {
       { "SetTitle", 3, { "string" }, "virtual void SetTitle (const char *title);",
         [](Op *op, Tcl_Interp *interp, int, char **argv) {
           op->SetTitle(argv[2]);
@@ -126,7 +95,7 @@ const vtkTclClass<Op> &Binding()
           vtkTclSetIntResult(interp, op->IsMapped());
           return TCL_OK;
         } },
-    },
+    }),
   };
   return binding;
 }

@@ -54,38 +54,7 @@ const vtkTclClass<Op> &Binding()
     "vtkKWObject",
     Super,
     vtkKWWidgetCommand,
-    {
-      { "New", 2, {}, "static vtkKWWidget *New ();",
-        [](Op *, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, vtkKWWidget::New(), "vtkKWWidget");
-          return TCL_OK;
-        } },
-      { "GetClassName", 2, {}, "const char *GetClassName ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetClassName());
-          return TCL_OK;
-        } },
-      { "IsA", 3, { "string" }, "int IsA (const char *name);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          vtkTclSetIntResult(interp, op->IsA(argv[2]));
-          return TCL_OK;
-        } },
-      { "NewInstance", 2, {}, "vtkKWWidget *NewInstance ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->NewInstance(), "vtkKWWidget");
-          return TCL_OK;
-        } },
-      { "SafeDownCast", 3, { "vtkObject" }, "vtkKWWidget *SafeDownCast (vtkObject* o);",
-        [](Op *, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          vtkTclGetObjectFromPointer(interp, vtkKWWidget::SafeDownCast(o), "vtkKWWidget");
-          return TCL_OK;
-        } },
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWWidget"), {
       { "SetParent", 3, { "vtkKWWidget" }, "virtual void SetParent (vtkKWWidget *p);",
         [](Op *op, Tcl_Interp *interp, int, char **argv) {
           bool ok = false;
@@ -174,7 +143,7 @@ const vtkTclClass<Op> &Binding()
           vtkTclSetIntResult(interp, has);
           return TCL_OK;
         } },
-    },
+    }),
   };
   return binding;
 }

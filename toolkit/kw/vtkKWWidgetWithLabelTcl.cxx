@@ -26,28 +26,7 @@ const vtkTclClass<Op> &Binding()
     "vtkKWWidget",
     Super,
     vtkKWWidgetWithLabelCommand,
-    {
-      { "GetClassName", 2, {}, "const char *GetClassName ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetClassName());
-          return TCL_OK;
-        } },
-      { "IsA", 3, { "string" }, "int IsA (const char *name);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          vtkTclSetIntResult(interp, op->IsA(argv[2]));
-          return TCL_OK;
-        } },
-      { "SafeDownCast", 3, { "vtkObject" }, "vtkKWWidgetWithLabel *SafeDownCast (vtkObject* o);",
-        [](Op *, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          vtkTclGetObjectFromPointer(interp, Op::SafeDownCast(o), "vtkKWWidgetWithLabel");
-          return TCL_OK;
-        } },
+    vtkTclJoinMethods<Op>(vtkTclAbstractTypeMethods<Op>("vtkKWWidgetWithLabel"), {
       { "GetLabel", 2, {}, "vtkKWLabel *GetLabel ();",
         [](Op *op, Tcl_Interp *interp, int, char **) {
           vtkTclGetObjectFromPointer(interp, op->GetLabel(), "vtkKWLabel");
@@ -63,7 +42,7 @@ const vtkTclClass<Op> &Binding()
           vtkTclSetStringResult(interp, op->GetLabelText());
           return TCL_OK;
         } },
-    },
+    }),
   };
   return binding;
 }

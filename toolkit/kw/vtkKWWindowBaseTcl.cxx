@@ -35,38 +35,7 @@ const vtkTclClass<Op> &Binding()
     "vtkKWTopLevel",
     Super,
     vtkKWWindowBaseCommand,
-    {
-      { "New", 2, {}, "static vtkKWWindowBase *New ();",
-        [](Op *, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, vtkKWWindowBase::New(), "vtkKWWindowBase");
-          return TCL_OK;
-        } },
-      { "GetClassName", 2, {}, "const char *GetClassName ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetClassName());
-          return TCL_OK;
-        } },
-      { "IsA", 3, { "string" }, "int IsA (const char *name);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          vtkTclSetIntResult(interp, op->IsA(argv[2]));
-          return TCL_OK;
-        } },
-      { "NewInstance", 2, {}, "vtkKWWindowBase *NewInstance ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->NewInstance(), "vtkKWWindowBase");
-          return TCL_OK;
-        } },
-      { "SafeDownCast", 3, { "vtkObject" }, "vtkKWWindowBase *SafeDownCast (vtkObject* o);",
-        [](Op *, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          vtkTclGetObjectFromPointer(interp, vtkKWWindowBase::SafeDownCast(o), "vtkKWWindowBase");
-          return TCL_OK;
-        } },
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWWindowBase"), {
       { "SupportHelpOn", 2, {}, "void SupportHelpOn ();",
         [](Op *op, Tcl_Interp *interp, int, char **) {
           op->SupportHelpOn();
@@ -106,7 +75,7 @@ const vtkTclClass<Op> &Binding()
           op->DisplayHelpDialog();
           return Done(interp);
         } },
-    },
+    }),
   };
   return binding;
 }

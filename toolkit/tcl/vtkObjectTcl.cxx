@@ -27,38 +27,7 @@ const vtkTclClass<Op> &Binding()
     "vtkObjectBase",
     Super,
     vtkObjectCommand,
-    {
-      { "New", 2, {}, "static vtkObject *New ();",
-        [](Op *, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, vtkObject::New(), "vtkObject");
-          return TCL_OK;
-        } },
-      { "GetClassName", 2, {}, "const char *GetClassName ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetClassName());
-          return TCL_OK;
-        } },
-      { "IsA", 3, { "string" }, "int IsA (const char *name);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          vtkTclSetIntResult(interp, op->IsA(argv[2]));
-          return TCL_OK;
-        } },
-      { "NewInstance", 2, {}, "vtkObject *NewInstance ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->NewInstance(), "vtkObject");
-          return TCL_OK;
-        } },
-      { "SafeDownCast", 3, { "vtkObject" }, "vtkObject *SafeDownCast (vtkObject* o);",
-        [](Op *, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          vtkTclGetObjectFromPointer(interp, vtkObject::SafeDownCast(o), "vtkObject");
-          return TCL_OK;
-        } },
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkObject"), {
       { "DebugOn", 2, {}, "virtual void DebugOn ();",
         [](Op *op, Tcl_Interp *interp, int, char **) {
           op->DebugOn();
@@ -127,7 +96,7 @@ const vtkTclClass<Op> &Binding()
           vtkTclSetIntResult(interp, aborted);
           return TCL_OK;
         } },
-    },
+    }),
   };
   return binding;
 }

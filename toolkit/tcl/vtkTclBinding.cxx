@@ -1,6 +1,7 @@
 #include "vtkTclBinding.h"
 
 #include <cstdio>
+#include <deque>
 
 void vtkTclSetIntResult(Tcl_Interp *interp, long value)
 {
@@ -99,4 +100,11 @@ void vtkTclSetNotFoundResult(Tcl_Interp *interp, const char *object, const char 
                      ", could not find requested method: " + method +
                      "\nor the method was called with incorrect arguments.\n";
   vtkTclSetStringResult(interp, text);
+}
+
+const char *vtkTclKeepText(const std::string &text)
+{
+  static std::deque<std::string> texts;
+  texts.push_back(text);
+  return texts.back().c_str();
 }

@@ -9,6 +9,7 @@
 // the binding of the base class. The root binding ends an unmatched call
 // with the not-found text.
 
+#include "vtkObject.h"
 #include "vtkObjectBase.h"
 #include "vtkTclUtil.h"
 
@@ -95,6 +96,75 @@ template <class T>
 ClientData vtkTclNewObject()
 {
   return static_cast<vtkObjectBase *>(T::New());
+}
+
+// Keeps 'text' for the life of the process; returns it.
+const char *vtkTclKeepText(const std::string &text);
+
+// The type methods of a class named 'className' that cannot be
+// instantiated: GetClassName, IsA and SafeDownCast.
+template <class T>
+std::vector<vtkTclMethod<T>> vtkTclAbstractTypeMethods(const char *className)
+{
+  const std::string name = className;
+  return {
+    { "GetClassName", 2, {}, "const char *GetClassName ();",
+      [](T *op, Tcl_Interp *interp, int, char **) {
+        vtkTclSetStringResult(interp, op->GetClassName());
+        return TCL_OK;
+      } },
+    { "IsA", 3, { "string" }, "int IsA (const char *name);",
+      [](T *op, Tcl_Interp *interp, int, char **argv) {
+        vtkTclSetIntResult(interp, op->IsA(argv[2]));
+        return TCL_OK;
+      } },
+    { "SafeDownCast", 3, { "vtkObject" },
+      vtkTclKeepText(name + " *SafeDownCast (vtkObject* o);"),
+      [](T *, Tcl_Interp *interp, int, char **argv) {
+        bool ok = false;
+        auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
+        if (!ok)
+        {
+          return vtkTclPassOver;
+        }
+        T *cast = T::SafeDownCast(o);
+        vtkTclGetObjectFromPointer(interp, cast, cast ? cast->GetClassName() : "vtkObject");
+        return TCL_OK;
+      } },
+  };
+}
+
+// The type methods of a concrete class: New, GetClassName, IsA,
+// NewInstance and SafeDownCast.
+template <class T>
+std::vector<vtkTclMethod<T>> vtkTclTypeMethods(const char *className)
+{
+  const std::string name = className;
+  std::vector<vtkTclMethod<T>> methods = vtkTclAbstractTypeMethods<T>(className);
+  methods.insert(methods.begin(),
+                 { "New", 2, {}, vtkTclKeepText("static " + name + " *New ();"),
+                   [](T *, Tcl_Interp *interp, int, char **) {
+                     T *made = T::New();
+                     vtkTclGetObjectFromPointer(interp, made, made->GetClassName());
+                     return TCL_OK;
+                   } });
+  methods.insert(methods.begin() + 3,
+                 { "NewInstance", 2, {}, vtkTclKeepText(name + " *NewInstance ();"),
+                   [](T *op, Tcl_Interp *interp, int, char **) {
+                     T *made = op->NewInstance();
+                     vtkTclGetObjectFromPointer(interp, made, made->GetClassName());
+                     return TCL_OK;
+                   } });
+  return methods;
+}
+
+// Returns 'first' followed by 'rest'.
+template <class T>
+std::vector<vtkTclMethod<T>> vtkTclJoinMethods(std::vector<vtkTclMethod<T>> first,
+                                               const std::vector<vtkTclMethod<T>> &rest)
+{
+  first.insert(first.end(), rest.begin(), rest.end());
+  return first;
 }
 
 template <class T>
