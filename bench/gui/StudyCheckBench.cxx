@@ -11,11 +11,14 @@
 //     makes every check and stops at the last one, starting no engine;
 //   - with the study complete and an engine stand-in that exits at once.
 // The reference loop calls access(R_OK) once on each of the files that the
-// checks test, with their names made beforehand. Prints the median of the
-// runs of each, and the ratios to the loop.
+// checks test, with their names made beforehand; a second loop adds the
+// stat call that telling a file from a folder takes, as the presence test
+// does. Prints the median of the runs of each, and the ratios to the first
+// loop.
 
 #include "BenchSession.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,7 +118,7 @@ int main(int argc, char **argv)
     return 1;
   }
 
-  std::vector<double> loop, checks, whole;
+  std::vector<double> loop, statLoop, checks, whole;
   bool wrong = false;
   volatile int present = 0;
   for (int r = -1; r < runs && !wrong; ++r)
@@ -128,6 +131,15 @@ int main(int argc, char **argv)
     }
     const double loopSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     present = found;
+
+    const Clock::time_point statStart = Clock::now();
+    for (const std::string &path : tested)
+    {
+      struct stat status;
+      found += access(path.c_str(), R_OK) == 0 && stat(path.c_str(), &status) == 0 &&
+               !S_ISDIR(status.st_mode);
+    }
+    const double statSeconds = std::chrono::duration<double>(Clock::now() - statStart).count();
 
     fs::rename(lastFile, lastFile + ".away");
     const double checkSeconds = session.PressRun();
@@ -148,6 +160,7 @@ int main(int argc, char **argv)
     if (r >= 0)
     {
       loop.push_back(loopSeconds * 1e3);
+      statLoop.push_back(statSeconds * 1e3);
       checks.push_back(checkSeconds * 1e3);
       whole.push_back(wholeSeconds * 1e3);
     }
@@ -163,6 +176,8 @@ int main(int argc, char **argv)
               "median of %d runs\n",
               count, atlases, tested.size(), 4 * count, runs);
   std::printf("  %-50s %9.2f ms\n", "access() loop over the tested files", reference);
+  std::printf("  %-50s %9.2f ms %7.2fx\n", "access() and stat() loop over them", Median(statLoop),
+              Median(statLoop) / reference);
   std::printf("  %-50s %9.2f ms %7.2fx   aim: at most 1.5x\n",
               "run workflow, every check (last file missing)", Median(checks),
               Median(checks) / reference);
