@@ -1,5 +1,6 @@
 #include "StudyLayout.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,30 +101,60 @@ private:
 /*
  *----------------------------------------------------------------------
  *
+ * OpenRegularFile --
+ *
+ *	Opens a regular file for reading as text. The file is opened without
+ *	waiting, so that a named pipe or a device standing in the file's
+ *	place cannot hold the caller.
+ *
+ * Results:
+ *	The open file, or null when the file cannot be opened or is not a
+ *	regular file (a directory, a pipe, a device).
+ *
+ *----------------------------------------------------------------------
+ */
+
+FilePtr OpenRegularFile(const std::string &path)
+{
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+  {
+    return FilePtr(nullptr);
+  }
+  struct stat status;
+  int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+  {
+    close(fd);
+    return FilePtr(nullptr);
+  }
+  FilePtr file(fdopen(fd, "r"));
+  if (!file)
+  {
+    close(fd);
+  }
+  return file;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
  * FileSize --
  *
  *	Opens the file, seeks to its end and takes the position there.
  *
  * Results:
- *	The size in bytes, or -1 when the file cannot be opened, is a
- *	directory, or gives no position at its end (a pipe, for one).
+ *	The size in bytes, or -1 when the file cannot be opened or is not a
+ *	regular file.
  *
  *----------------------------------------------------------------------
  */
 
 off_t FileSize(const std::string &path)
 {
-  FilePtr file(std::fopen(path.c_str(), "r"));
-  if (!file)
-  {
-    return -1;
-  }
-  struct stat status;
-  if (fstat(fileno(file.get()), &status) != 0 || S_ISDIR(status.st_mode))
-  {
-    return -1;
-  }
-  if (fseeko(file.get(), 0, SEEK_END) != 0)
+  FilePtr file = OpenRegularFile(path);
+  if (!file || fseeko(file.get(), 0, SEEK_END) != 0)
   {
     return -1;
   }
@@ -205,7 +236,7 @@ bool GetDataDirectory(const std::string &idListPath, std::string &dataDirectory)
  *
  * Results:
  *	Exactly size / 3 IDs in file order; an empty list when the file
- *	cannot be opened, is a directory, or its path is refused.
+ *	cannot be opened, is not a regular file, or its path is refused.
  *
  *----------------------------------------------------------------------
  */
@@ -221,7 +252,7 @@ std::vector<ImageID> ReadImageIDList(const std::string &idListPath)
   {
     return {};
   }
-  FilePtr file(std::fopen(idListPath.c_str(), "r"));
+  FilePtr file = OpenRegularFile(idListPath);
   if (!file)
   {
     return {};

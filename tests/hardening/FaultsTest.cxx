@@ -359,12 +359,11 @@ TEST_F(Faults, StudyChangesBetweenSelectionAndRun)
   EXPECT_TRUE(this->EngineCalls().empty());
 }
 
-// Disabled until the ID list reader stops opening what is no regular file
-// for a blocking read: a FIFO in place of the list (it passes the presence
-// test, being readable and no folder) holds the GUI thread in open() until
-// some writer comes. A helper opens the FIFO for writing after two seconds,
-// which ends such a wait, and tells whether a reader was waiting.
-TEST_F(Faults, DISABLED_IDListReplacedByAFifoDoesNotHoldTheRun)
+// A FIFO in place of the list passes the presence test (readable, no
+// folder), but the reader must not wait in open() for a writer: a helper
+// opens the FIFO for writing after two seconds, which would end such a
+// wait, and tells whether a reader was waiting.
+TEST_F(Faults, IDListReplacedByAFifoDoesNotHoldTheRun)
 {
   ASSERT_TRUE(this->Select(this->List));
   ASSERT_EQ(unlink(this->List.c_str()), 0);
