@@ -35,6 +35,25 @@ void MainInterpDeleted(ClientData, Tcl_Interp *interp)
   }
 }
 
+// Stands in for tklib's tooltip::tooltip and tooltip::clear until the first
+// call, which loads the package (or, without it, makes both do nothing after
+// one warning on the standard error stream) and then makes the call.
+const char LazyTooltipScript[] = R"tcl(
+namespace eval ::tooltip {}
+foreach command {tooltip clear} {
+    proc ::tooltip::$command {args} [string map [list %COMMAND% $command] {
+        rename ::tooltip::tooltip {}
+        rename ::tooltip::clear {}
+        if {[catch {package require tooltip} message]} {
+            puts stderr "Warning: balloon help is not available: $message"
+            proc ::tooltip::tooltip {args} {}
+            proc ::tooltip::clear {args} {}
+        }
+        uplevel 1 [list ::tooltip::%COMMAND% {*}$args]
+    }]
+}
+)tcl";
+
 // Returns false after writing "<what> error: <result>" to 'err'.
 bool Report(Tcl_Interp *interp, int status, const char *what, std::ostream *err)
 {
@@ -161,11 +180,9 @@ Tcl_Interp *vtkKWApplication::InitializeTcl(int argc, char *argv[], std::ostream
   Tcl_StaticPackage(interp, "Tk", Tk_Init, Tk_SafeInit);
 
   Tcl_EvalEx(interp, "wm withdraw .", -1, TCL_EVAL_GLOBAL);
-  if (Tcl_EvalEx(interp, "package require tooltip", -1, TCL_EVAL_GLOBAL) != TCL_OK && err)
-  {
-    *err << "Warning: balloon help is not available: " << Tcl_GetStringResult(interp)
-         << std::endl;
-  }
+  // The balloon help package is loaded when it is first used: finding it
+  // scans every package index, which would otherwise delay the first window.
+  Tcl_EvalEx(interp, LazyTooltipScript, -1, TCL_EVAL_GLOBAL);
   Tcl_ResetResult(interp);
 
   vtkKWToolkit_TclInit(interp);

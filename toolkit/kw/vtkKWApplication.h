@@ -25,8 +25,8 @@ public:
 
   // Creates the one main interpreter: finds the executable from argv[0],
   // sets argv (the words after entry 0 as a list), argc and argv0, runs the
-  // Tcl and Tk set-up, withdraws ".", loads the balloon help package and
-  // registers the toolkit's script classes. Returns the interpreter, or null
+  // Tcl and Tk set-up, withdraws ".", prepares the balloon help package
+  // (loaded on first use) and registers the toolkit's script classes. Returns the interpreter, or null
   // after writing the reason to 'err' ("Tcl_Init error: ..." or
   // "Tk_Init error: ..."); also null while a main interpreter exists.
   static Tcl_Interp *InitializeTcl(int argc, char *argv[], std::ostream *err = nullptr);
