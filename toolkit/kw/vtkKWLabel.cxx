@@ -2,7 +2,6 @@
 
 #include "vtkObjectFactory.h"
 
-#include <cstdio>
 
 vtkStandardNewMacro(vtkKWLabel);
 vtkCxxRevisionMacro(vtkKWLabel, "$Revision: 1.0$");
@@ -30,17 +29,7 @@ void vtkKWLabel::SetText(const char *text)
 // when a component is not within 0..1.
 void vtkKWLabel::SetForegroundColor(double r, double g, double b)
 {
-  for (double v : { r, g, b })
-  {
-    if (!(v >= 0.0 && v <= 1.0))
-    {
-      return;
-    }
-  }
-  char color[8];
-  std::snprintf(color, sizeof(color), "#%02x%02x%02x", static_cast<int>(r * 255),
-                static_cast<int>(g * 255), static_cast<int>(b * 255));
-  this->SetConfigurationOption("-foreground", color);
+  this->SetColorOption("-foreground", r, g, b);
 }
 
 void vtkKWLabel::SetFont(const char *font)

@@ -4,6 +4,8 @@
 #include "vtkObjectFactory.h"
 #include "vtkTclUtil.h"
 
+#include <cstdio>
+
 vtkStandardNewMacro(vtkKWWidget);
 vtkCxxRevisionMacro(vtkKWWidget, "$Revision: 1.0$");
 
@@ -200,6 +202,21 @@ int vtkKWWidget::GetConfigurationOptionAsInt(const char *option)
   int value = 0;
   Tcl_GetInt(nullptr, this->GetConfigurationOption(option), &value);
   return value;
+}
+
+void vtkKWWidget::SetColorOption(const char *option, double r, double g, double b)
+{
+  for (double v : { r, g, b })
+  {
+    if (!(v >= 0.0 && v <= 1.0))
+    {
+      return;
+    }
+  }
+  char color[8];
+  std::snprintf(color, sizeof(color), "#%02x%02x%02x", static_cast<int>(r * 255),
+                static_cast<int>(g * 255), static_cast<int>(b * 255));
+  this->SetConfigurationOption(option, color);
 }
 
 int vtkKWWidget::HasConfigurationOption(const char *option)

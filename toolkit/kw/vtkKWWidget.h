@@ -67,6 +67,10 @@ public:
   const char *GetConfigurationOption(const char *option);
   int GetConfigurationOptionAsInt(const char *option);
 
+  // Sets the colour 'option' to "#rrggbb", each channel (int)(v*255);
+  // changes nothing when a component is not within 0..1.
+  void SetColorOption(const char *option, double r, double g, double b);
+
   // Returns 1 when the main Tk window exists and has 'option'.
   int HasConfigurationOption(const char *option);
 
