@@ -22,7 +22,7 @@ struct RestrictData
 {
   Atom Protocols = None;
   Atom DeleteWindow = None;
-  Window Busy = None;     // the X window whose input is dropped at the end
+  Window Busy = None; // the X window whose input is dropped at the end
   bool BusyHasFocus = false;
 };
 

@@ -17,11 +17,11 @@ class EngineRunner
 public:
   struct Outcome
   {
-    bool Started = false;  // the program could be started
-    bool Exited = false;   // it ended by exiting, not by a signal
-    int ExitStatus = -1;   // its exit status when it exited
-    int Signal = 0;        // the signal that ended it, if any
-    int StartError = 0;    // errno of a failed start
+    bool Started = false; // the program could be started
+    bool Exited = false; // it ended by exiting, not by a signal
+    int ExitStatus = -1; // its exit status when it exited
+    int Signal = 0; // the signal that ended it, if any
+    int StartError = 0; // errno of a failed start
 
     bool Succeeded() const { return this->Started && this->Exited && this->ExitStatus == 0; }
   };

@@ -52,7 +52,9 @@ inline bool IsSpace(unsigned char c)
 class IDListReader
 {
 public:
-  explicit IDListReader(std::FILE *file) : file(file) {}
+  explicit IDListReader(std::FILE *file)
+      : file(file)
+  {}
 
   // Stores the next non-whitespace byte in c and returns true, or returns
   // false once the file has ended or cannot be read further; from then on
@@ -288,8 +290,8 @@ std::vector<ImageID> ReadImageIDList(const std::string &idListPath)
  *----------------------------------------------------------------------
  */
 
-bool MakeDataFileName(const std::string &dataDirectory, const ImageID &id,
-                      const char *suffix, std::string &headerFileName)
+bool MakeDataFileName(const std::string &dataDirectory, const ImageID &id, const char *suffix,
+                      std::string &headerFileName)
 {
   headerFileName.clear();
   std::string name = dataDirectory;
@@ -375,8 +377,8 @@ bool DataFileExists(const std::string &path)
  *----------------------------------------------------------------------
  */
 
-std::string MakeEngineCommandLine(const std::string &enginePath,
-                                  const std::string &idListPath, int atlasCount)
+std::string MakeEngineCommandLine(const std::string &enginePath, const std::string &idListPath,
+                                  int atlasCount)
 {
   std::ostringstream command;
   command.imbue(std::locale::classic());

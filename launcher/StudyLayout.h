@@ -45,8 +45,8 @@ std::vector<ImageID> ReadImageIDList(const std::string &idListPath);
 
 // dataDirectory + the ID's characters up to its terminator + suffix
 // (kImageSuffix or kSegmentationSuffix).
-bool MakeDataFileName(const std::string &dataDirectory, const ImageID &id,
-                      const char *suffix, std::string &headerFileName);
+bool MakeDataFileName(const std::string &dataDirectory, const ImageID &id, const char *suffix,
+                      std::string &headerFileName);
 
 // The header name with its last three characters replaced by "img". A name
 // shorter than three characters or longer than kMaxPathLength gives "".
@@ -59,8 +59,8 @@ bool DataFileExists(const std::string &path);
 // "\"<enginePath>\" <idListPath> <atlasCount>\t\n", the count written as an
 // int in the classic locale. The ID list path is not quoted, so the caller
 // refuses one that holds a blank.
-std::string MakeEngineCommandLine(const std::string &enginePath,
-                                  const std::string &idListPath, int atlasCount);
+std::string MakeEngineCommandLine(const std::string &enginePath, const std::string &idListPath,
+                                  int atlasCount);
 
 } // namespace quilor
 

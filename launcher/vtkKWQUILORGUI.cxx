@@ -46,7 +46,11 @@ const char kRefusedCharactersMessage[] =
 class RunGuard
 {
 public:
-  explicit RunGuard(bool &flag) : Flag(flag) { this->Flag = true; }
+  explicit RunGuard(bool &flag)
+      : Flag(flag)
+  {
+    this->Flag = true;
+  }
   ~RunGuard() { this->Flag = false; }
   RunGuard(const RunGuard &) = delete;
   RunGuard &operator=(const RunGuard &) = delete;
@@ -62,19 +66,18 @@ std::string ToString(const char *text)
 } // namespace
 
 vtkKWQUILORGUI::vtkKWQUILORGUI()
-  : window(nullptr),
-    parametersFrame(nullptr),
-    imageIdFileFrame(nullptr),
-    systemInfoFrame(nullptr),
-    startButton(nullptr),
-    atlasCountEntry(nullptr),
-    statusLabel(nullptr),
-    fileBrowser(nullptr),
-    atlasCountLabel(nullptr),
-    m_cCurrentDirectory(new char[kDirectoryBufferSize]()),
-    RunInProgress(false)
-{
-}
+    : window(nullptr)
+    , parametersFrame(nullptr)
+    , imageIdFileFrame(nullptr)
+    , systemInfoFrame(nullptr)
+    , startButton(nullptr)
+    , atlasCountEntry(nullptr)
+    , statusLabel(nullptr)
+    , fileBrowser(nullptr)
+    , atlasCountLabel(nullptr)
+    , m_cCurrentDirectory(new char[kDirectoryBufferSize]())
+    , RunInProgress(false)
+{}
 
 vtkKWQUILORGUI::~vtkKWQUILORGUI()
 {
@@ -319,8 +322,8 @@ void vtkKWQUILORGUI::ShowPlain(const char *text)
 
 void vtkKWQUILORGUI::QUILORRunCallback()
 {
-  if (this->RunInProgress || !this->statusLabel || !this->fileBrowser ||
-      !this->atlasCountEntry || !this->GetApplication())
+  if (this->RunInProgress || !this->statusLabel || !this->fileBrowser || !this->atlasCountEntry ||
+      !this->GetApplication())
   {
     return;
   }
@@ -405,12 +408,10 @@ void vtkKWQUILORGUI::QUILORRunCallback()
     return present;
   };
   for (std::size_t i = 0; i < ids.size() && test(ids[i], quilor::kImageSuffix); ++i)
-  {
-  }
+  {}
   for (int i = 0; present && fits && i < atlasCount && test(ids[i], quilor::kSegmentationSuffix);
        ++i)
-  {
-  }
+  {}
   if (!fits)
   {
     this->ShowAlert(kPathTooLong);

@@ -67,8 +67,8 @@ int vtkKWQUILORGUICommand(ClientData cd, Tcl_Interp *interp, int argc, char *arg
     return TCL_OK;
   }
   return vtkKWQUILORGUICppCommand(
-    static_cast<vtkKWQUILORGUI *>(static_cast<vtkTclCommandArgStruct *>(cd)->Pointer), interp,
-    argc, argv);
+    static_cast<vtkKWQUILORGUI *>(static_cast<vtkTclCommandArgStruct *>(cd)->Pointer), interp, argc,
+    argv);
 }
 
 int vtkKWQUILORGUICppCommand(vtkKWQUILORGUI *op, Tcl_Interp *interp, int argc, char *argv[])
@@ -216,9 +216,9 @@ int vtkKWQUILORGUICppCommand(vtkKWQUILORGUI *op, Tcl_Interp *interp, int argc, c
         vtkKWObjectCppCommand(op, interp, argc, argv);
         Tcl_DStringGetResult(interp, &dStringParent);
         Tcl_DStringAppend(&dString, Tcl_DStringValue(&dStringParent), -1);
-        for (const char *name : { "New", "GetClassName", "IsA", "NewInstance", "SafeDownCast", "Run",
-                                  "ShowHelpAboutDialog", "SetWin", "SetCurrentDirectory",
-                                  "QUILORRunCallback" })
+        for (const char *name :
+             { "New", "GetClassName", "IsA", "NewInstance", "SafeDownCast", "Run",
+               "ShowHelpAboutDialog", "SetWin", "SetCurrentDirectory", "QUILORRunCallback" })
         {
           Tcl_DStringAppendElement(&dString, name);
         }

@@ -15,7 +15,7 @@ extern "C" VTK_QUILOR_TCL_EXPORT int Kw_quilor_gui_lib_Init(Tcl_Interp *interp);
 
 VTK_QUILOR_TCL_EXPORT int vtkKWQUILORGUICommand(ClientData cd, Tcl_Interp *interp, int argc,
                                                 char *argv[]);
-VTK_QUILOR_TCL_EXPORT int vtkKWQUILORGUICppCommand(vtkKWQUILORGUI *op, Tcl_Interp *interp,
-                                                   int argc, char *argv[]);
+VTK_QUILOR_TCL_EXPORT int vtkKWQUILORGUICppCommand(vtkKWQUILORGUI *op, Tcl_Interp *interp, int argc,
+                                                   char *argv[]);
 
 #endif

@@ -167,7 +167,7 @@ int Run(int argc, char **argv)
   std::printf("%-8s  %-9s %-11s  %-9s %-11s  %-9s %-11s\n", "target", "Dice", "seconds", "Dice",
               "seconds", "Dice", "seconds");
 
-  double sums[6] = {0, 0, 0, 0, 0, 0};
+  double sums[6] = { 0, 0, 0, 0, 0, 0 };
   double agreement = 0.0;
   for (const quilor::Study::Entry &target : study.Targets())
   {
@@ -175,16 +175,14 @@ int Run(int argc, char **argv)
     const Volume<std::int32_t> truth = quilor::AnalyzeImage::Open(truthPath).ReadLabels();
     const Volume<float> image = target.Image.ReadIntensities();
 
-    const Measure mv = Time(repeats, truth, [&](double &s) {
-      return RunEngine(voting, images, labels, image, s);
-    });
-    const Measure pb = Time(repeats, truth, [&](double &s) {
-      return RunEngine(patches, images, labels, image, s);
-    });
+    const Measure mv =
+      Time(repeats, truth, [&](double &s) { return RunEngine(voting, images, labels, image, s); });
+    const Measure pb =
+      Time(repeats, truth, [&](double &s) { return RunEngine(patches, images, labels, image, s); });
     const Measure itk = Time(repeats, truth, [&](double &s) { return itkVoting.Run(s, size); });
     std::printf("%-8s  %-9.4f %-11.3f  %-9.4f %-11.3f  %-9.4f %-11.3f\n", target.ID.c_str(),
                 mv.Dice, mv.Seconds, pb.Dice, pb.Seconds, itk.Dice, itk.Seconds);
-    const double row[6] = {mv.Dice, mv.Seconds, pb.Dice, pb.Seconds, itk.Dice, itk.Seconds};
+    const double row[6] = { mv.Dice, mv.Seconds, pb.Dice, pb.Seconds, itk.Dice, itk.Seconds };
     for (int i = 0; i < 6; ++i)
     {
       sums[i] += row[i];

@@ -5,8 +5,7 @@
 namespace quilor
 {
 
-double LabelOverlap::MeanDice(const Volume<std::int32_t> &result,
-                              const Volume<std::int32_t> &truth)
+double LabelOverlap::MeanDice(const Volume<std::int32_t> &result, const Volume<std::int32_t> &truth)
 {
   struct Counts
   {

@@ -64,8 +64,8 @@ bool Same(const XImage *a, const XImage *b)
   const std::size_t rowBytes = static_cast<std::size_t>(a->width) * a->bits_per_pixel / 8;
   for (int y = 0; y < a->height; ++y)
   {
-    if (std::memcmp(a->data + y * a->bytes_per_line, b->data + y * b->bytes_per_line,
-                    rowBytes) != 0)
+    if (std::memcmp(a->data + y * a->bytes_per_line, b->data + y * b->bytes_per_line, rowBytes) !=
+        0)
     {
       return false;
     }
@@ -100,8 +100,7 @@ const char *Getenv(const char *name)
 int main()
 {
   Area area;
-  std::istringstream(Getenv("QUILOR_PROBE_AREA")) >> area.X >> area.Y >> area.Width >>
-    area.Height;
+  std::istringstream(Getenv("QUILOR_PROBE_AREA")) >> area.X >> area.Y >> area.Width >> area.Height;
   const int samples = std::max(1, std::atoi(Getenv("QUILOR_PROBE_SAMPLES")));
   std::ofstream result(Getenv("QUILOR_PROBE_RESULT"));
   Display *display = XOpenDisplay(nullptr);
@@ -152,8 +151,7 @@ int main()
     }
     if (repainted)
     {
-      result << std::chrono::duration<double, std::milli>(Clock::now() - uncovered).count()
-             << '\n';
+      result << std::chrono::duration<double, std::milli>(Clock::now() - uncovered).count() << '\n';
     }
     else
     {

@@ -138,8 +138,8 @@ int main(int argc, char **argv)
   fs::create_directory(install);
   fs::create_symlink(probe, install + "/QUILOR_command.exe");
   std::ofstream(study + "/ids.txt") << "01\n02\n";
-  for (const char *name : { "01_cbq_000.hdr", "01_cbq_000.img", "01_seg_000.hdr",
-                            "01_seg_000.img", "02_cbq_000.hdr", "02_cbq_000.img" })
+  for (const char *name : { "01_cbq_000.hdr", "01_cbq_000.img", "01_seg_000.hdr", "01_seg_000.img",
+                            "02_cbq_000.hdr", "02_cbq_000.img" })
   {
     std::ofstream(study + "/" + name) << name;
   }
@@ -154,8 +154,8 @@ int main(int argc, char **argv)
   const BenchSession::Area area = session.StatusArea();
   const std::string resultFile = root + "/samples";
   setenv("QUILOR_PROBE_AREA",
-         (std::to_string(area.X) + " " + std::to_string(area.Y) + " " +
-          std::to_string(area.Width) + " " + std::to_string(area.Height))
+         (std::to_string(area.X) + " " + std::to_string(area.Y) + " " + std::to_string(area.Width) +
+          " " + std::to_string(area.Height))
            .c_str(),
          1);
   setenv("QUILOR_PROBE_SAMPLES", std::to_string(samples).c_str(), 1);
@@ -177,12 +177,11 @@ int main(int argc, char **argv)
 
   std::printf("Repaint of the status line after an exposure, %d samples each, area %dx%d\n",
               samples, area.Width, area.Height);
-  std::printf("  %-34s %11s %9s %9s %9s\n", "", "median (ms)", "90% (ms)", "max (ms)",
-              "timeouts");
+  std::printf("  %-34s %11s %9s %9s %9s\n", "", "median (ms)", "90% (ms)", "max (ms)", "timeouts");
   PrintRow("idle, in Tk's event loop", idle);
   PrintRow("while the engine runs", running);
-  std::printf("  %-34s %10.2fx %8.2fx %8.2fx   aim: under 100 ms while the engine runs\n",
-              "ratio", Quantile(running.Milliseconds, 0.5) / Quantile(idle.Milliseconds, 0.5),
+  std::printf("  %-34s %10.2fx %8.2fx %8.2fx   aim: under 100 ms while the engine runs\n", "ratio",
+              Quantile(running.Milliseconds, 0.5) / Quantile(idle.Milliseconds, 0.5),
               Quantile(running.Milliseconds, 0.9) / Quantile(idle.Milliseconds, 0.9),
               Quantile(running.Milliseconds, 1.0) / Quantile(idle.Milliseconds, 1.0));
   return 0;

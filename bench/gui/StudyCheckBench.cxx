@@ -150,8 +150,7 @@ int main(int argc, char **argv)
     const std::string wholeStatus = session.Status();
 
     if (checkStatus != "Please check all .hdr and .img files (ID_cbq_000)!" ||
-        wholeStatus != "QUILOR is done successfully!" ||
-        present != static_cast<int>(tested.size()))
+        wholeStatus != "QUILOR is done successfully!" || present != static_cast<int>(tested.size()))
     {
       std::fprintf(stderr, "unexpected outcome: \"%s\", \"%s\", %d of %zu files present\n",
                    checkStatus.c_str(), wholeStatus.c_str(), present, tested.size());

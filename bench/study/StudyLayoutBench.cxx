@@ -100,10 +100,8 @@ int main(int argc, char **argv)
   volatile unsigned long sink = PlainRead(path);
   std::size_t read = 0;
   const double plain = BestTime(runs, [&] { sink = sink + PlainRead(path); });
-  const double helper =
-    BestTime(runs, [&] { read = quilor::ReadImageIDList(path).size(); });
-  const double stream =
-    BestTime(runs, [&] { sink = sink + StreamExtraction(path, count); });
+  const double helper = BestTime(runs, [&] { read = quilor::ReadImageIDList(path).size(); });
+  const double stream = BestTime(runs, [&] { sink = sink + StreamExtraction(path, count); });
   std::filesystem::remove_all(directory);
 
   if (read != static_cast<std::size_t>(count))
@@ -114,9 +112,9 @@ int main(int argc, char **argv)
   std::printf("ID list: %ld IDs, %.1f MB, best of %d runs\n", count, megabytes, runs);
   std::printf("  %-22s %8.2f ms %9.1f MB/s\n", "plain sequential read", plain * 1e3,
               megabytes / plain);
-  std::printf("  %-22s %8.2f ms %9.1f MB/s  %.2f x plain read\n", "ReadImageIDList",
-              helper * 1e3, megabytes / helper, helper / plain);
-  std::printf("  %-22s %8.2f ms %9.1f MB/s  %.2f x plain read\n", "stream extraction",
-              stream * 1e3, megabytes / stream, stream / plain);
+  std::printf("  %-22s %8.2f ms %9.1f MB/s  %.2f x plain read\n", "ReadImageIDList", helper * 1e3,
+              megabytes / helper, helper / plain);
+  std::printf("  %-22s %8.2f ms %9.1f MB/s  %.2f x plain read\n", "stream extraction", stream * 1e3,
+              megabytes / stream, stream / plain);
   return 0;
 }

@@ -43,10 +43,9 @@ int ParseNumber(const std::string &value, int low, int high, const std::string &
 } // namespace
 
 EngineSettings::EngineSettings()
-    : PatchRadius(PatchBasedFusion::kDefaultPatchRadius),
-      SearchRadius(PatchBasedFusion::kDefaultSearchRadius)
-{
-}
+    : PatchRadius(PatchBasedFusion::kDefaultPatchRadius)
+    , SearchRadius(PatchBasedFusion::kDefaultSearchRadius)
+{}
 
 EngineSettings EngineSettings::Read(const std::string &path)
 {

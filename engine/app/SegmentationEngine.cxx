@@ -23,8 +23,7 @@ constexpr const char kProgram[] = "QUILOR_command";
 std::string Seconds(std::chrono::steady_clock::duration elapsed)
 {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f",
-                std::chrono::duration<double>(elapsed).count());
+  std::snprintf(text, sizeof text, "%.1f", std::chrono::duration<double>(elapsed).count());
   return text;
 }
 
@@ -75,10 +74,10 @@ void SegmentationEngine::Segment(const std::vector<std::string> &arguments,
             << (study.Targets().size() == 1 ? "" : "s") << " in " << study.DataDirectory()
             << " with " << atlasCount << " atlas" << (atlasCount == 1 ? "" : "es") << " by "
             << (settings.FusionMethod == EngineSettings::Method::Majority
-                    ? std::string("majority voting")
-                    : "patch-based label fusion (patch radius " +
-                          std::to_string(settings.PatchRadius) + ", search radius " +
-                          std::to_string(settings.SearchRadius) + ")")
+                  ? std::string("majority voting")
+                  : "patch-based label fusion (patch radius " +
+                      std::to_string(settings.PatchRadius) + ", search radius " +
+                      std::to_string(settings.SearchRadius) + ")")
             << ".\n"
             << std::flush;
 
@@ -98,8 +97,9 @@ void SegmentationEngine::Segment(const std::vector<std::string> &arguments,
   progress.End();
   if (library.Region().Empty())
   {
-    messages_ << kProgram << ": no atlas holds a label other than 0; every segmentation will "
-                             "be empty.\n"
+    messages_ << kProgram
+              << ": no atlas holds a label other than 0; every segmentation will "
+                 "be empty.\n"
               << std::flush;
   }
 
@@ -108,7 +108,7 @@ void SegmentationEngine::Segment(const std::vector<std::string> &arguments,
     progress.Start(fusion->Name(), "Segmenting image " + target.ID);
     const Volume<float> image = target.Image.ReadIntensities();
     const Volume<std::int32_t> segmentation =
-        fusion->Segment(library, image, [&](double fraction) { progress.Progress(fraction); });
+      fusion->Segment(library, image, [&](double fraction) { progress.Progress(fraction); });
     SegmentationWriter::Write(target.Image, segmentation, target.SegmentationHeaderPath);
     progress.End();
     messages_ << kProgram << ": wrote " << target.SegmentationHeaderPath << "\n" << std::flush;

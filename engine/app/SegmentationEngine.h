@@ -21,9 +21,9 @@ public:
   static constexpr int kUsage = 2;
 
   SegmentationEngine(std::ostream &progress, std::ostream &messages)
-      : progress_(progress), messages_(messages)
-  {
-  }
+      : progress_(progress)
+      , messages_(messages)
+  {}
 
   // Runs the engine on arguments (the ID list path and the atlas count,
   // without the program name) with the settings file at settingsPath, which

@@ -13,7 +13,9 @@ namespace quilor
 class EngineError : public std::runtime_error
 {
 public:
-  explicit EngineError(const std::string &message) : std::runtime_error(message) {}
+  explicit EngineError(const std::string &message)
+      : std::runtime_error(message)
+  {}
 };
 
 } // namespace quilor

@@ -29,11 +29,11 @@ void ParallelLoop::Run(std::size_t count, unsigned threads, const Body &body,
     return;
   }
   const unsigned workers =
-      static_cast<unsigned>(std::min<std::size_t>(ThreadCount(threads), count));
+    static_cast<unsigned>(std::min<std::size_t>(ThreadCount(threads), count));
 
-  std::atomic<std::size_t> next{0};
-  std::atomic<std::size_t> done{0};
-  std::atomic<bool> failed{false};
+  std::atomic<std::size_t> next{ 0 };
+  std::atomic<std::size_t> done{ 0 };
+  std::atomic<bool> failed{ false };
   std::exception_ptr failure;
   std::mutex mutex;
   std::condition_variable finished;

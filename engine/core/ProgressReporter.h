@@ -18,7 +18,9 @@ namespace quilor
 class ProgressReporter
 {
 public:
-  explicit ProgressReporter(std::ostream &out) : out_(out) {}
+  explicit ProgressReporter(std::ostream &out)
+      : out_(out)
+  {}
 
   // Starts a step: writes its start line and a progress of 0.
   void Start(const std::string &name, const std::string &comment);

@@ -19,11 +19,11 @@ public:
   Volume() = default;
 
   explicit Volume(const GridSize &size, T value = T())
-      : size_(size), values_(static_cast<std::size_t>(size[0]) * static_cast<std::size_t>(size[1]) *
-                                 static_cast<std::size_t>(size[2]),
-                             value)
-  {
-  }
+      : size_(size)
+      , values_(static_cast<std::size_t>(size[0]) * static_cast<std::size_t>(size[1]) *
+                  static_cast<std::size_t>(size[2]),
+                value)
+  {}
 
   const GridSize &Size() const { return size_; }
   std::size_t VoxelCount() const { return values_.size(); }
@@ -32,7 +32,7 @@ public:
   {
     return (static_cast<std::size_t>(z) * static_cast<std::size_t>(size_[1]) +
             static_cast<std::size_t>(y)) *
-               static_cast<std::size_t>(size_[0]) +
+             static_cast<std::size_t>(size_[0]) +
            static_cast<std::size_t>(x);
   }
 
@@ -46,7 +46,7 @@ public:
   const std::vector<T> &Values() const { return values_; }
 
 private:
-  GridSize size_{0, 0, 0};
+  GridSize size_{ 0, 0, 0 };
   std::vector<T> values_;
 };
 

@@ -14,8 +14,8 @@ namespace quilor
 class VoxelBox
 {
 public:
-  std::array<int, 3> Lower{0, 0, 0};
-  std::array<int, 3> Upper{0, 0, 0};
+  std::array<int, 3> Lower{ 0, 0, 0 };
+  std::array<int, 3> Upper{ 0, 0, 0 };
 
   int Extent(int axis) const { return std::max(0, Upper[axis] - Lower[axis]); }
 

@@ -45,25 +45,25 @@ Volume<float> ReadTemplate(const std::string &path)
     throw EngineError(path + ": the template image cannot be read (is the package "
                              "mricron-data installed?).");
   }
-  Volume<float> volume(
-      GridSize{static_cast<int>(image->nx), static_cast<int>(image->ny), static_cast<int>(image->nz)});
+  Volume<float> volume(GridSize{ static_cast<int>(image->nx), static_cast<int>(image->ny),
+                                 static_cast<int>(image->nz) });
   const std::size_t count = volume.VoxelCount();
   for (std::size_t i = 0; i < count; ++i)
   {
     double value = 0.0;
     switch (image->datatype)
     {
-    case DT_UINT8:
-      value = static_cast<const std::uint8_t *>(image->data)[i];
-      break;
-    case DT_INT16:
-      value = static_cast<const std::int16_t *>(image->data)[i];
-      break;
-    case DT_FLOAT32:
-      value = static_cast<const float *>(image->data)[i];
-      break;
-    default:
-      throw EngineError(path + ": the template's voxel type is not uint8, int16 or float32.");
+      case DT_UINT8:
+        value = static_cast<const std::uint8_t *>(image->data)[i];
+        break;
+      case DT_INT16:
+        value = static_cast<const std::int16_t *>(image->data)[i];
+        break;
+      case DT_FLOAT32:
+        value = static_cast<const float *>(image->data)[i];
+        break;
+      default:
+        throw EngineError(path + ": the template's voxel type is not uint8, int16 or float32.");
     }
     volume.Values()[i] = static_cast<float>(value);
   }
@@ -76,7 +76,7 @@ void WriteAnalyze(const std::string &headerPath, const Volume<float> &volume, in
                   double voxelSize)
 {
   const GridSize &size = volume.Size();
-  int dims[8] = {3, size[0], size[1], size[2], 1, 1, 1, 1};
+  int dims[8] = { 3, size[0], size[1], size[2], 1, 1, 1, 1 };
   NiftiImagePointer image(nifti_make_new_nim(dims, datatype, 1));
   if (!image)
   {
@@ -92,10 +92,10 @@ void WriteAnalyze(const std::string &headerPath, const Volume<float> &volume, in
     const float value = std::round(volume.Values()[i]);
     if (datatype == DT_UINT8)
       static_cast<std::uint8_t *>(image->data)[i] =
-          static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
+        static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
     else
       static_cast<std::int16_t *>(image->data)[i] =
-          static_cast<std::int16_t>(std::clamp(value, -32768.0f, 32767.0f));
+        static_cast<std::int16_t>(std::clamp(value, -32768.0f, 32767.0f));
   }
   std::string prefix = headerPath.substr(0, headerPath.size() - 4);
   if (nifti_set_filenames(image.get(), prefix.c_str(), 0, 1) != 0)
@@ -105,7 +105,7 @@ void WriteAnalyze(const std::string &headerPath, const Volume<float> &volume, in
   nifti_image_write(image.get());
   NiftiImagePointer check(nifti_image_read(headerPath.c_str(), 0));
   if (!check || std::filesystem::file_size(prefix + ".img") !=
-                    volume.VoxelCount() * static_cast<std::size_t>(image->nbyper))
+                  volume.VoxelCount() * static_cast<std::size_t>(image->nbyper))
   {
     throw EngineError(headerPath + ": the file could not be written.");
   }
@@ -116,8 +116,8 @@ void WriteAnalyze(const std::string &headerPath, const Volume<float> &volume, in
 Volume<float> BlockAverage(const Volume<float> &image, int factor)
 {
   const GridSize &in = image.Size();
-  const GridSize out{(in[0] + factor - 1) / factor, (in[1] + factor - 1) / factor,
-                     (in[2] + factor - 1) / factor};
+  const GridSize out{ (in[0] + factor - 1) / factor, (in[1] + factor - 1) / factor,
+                      (in[2] + factor - 1) / factor };
   Volume<float> sums(out, 0.0f);
   Volume<float> counts(out, 0.0f);
   for (int z = 0; z < in[2]; ++z)
@@ -139,8 +139,8 @@ Volume<float> BlockAverage(const Volume<float> &image, int factor)
 float Trilinear(const Volume<float> &image, double x, double y, double z)
 {
   const GridSize &size = image.Size();
-  const double p[3] = {std::clamp(x, 0.0, size[0] - 1.0), std::clamp(y, 0.0, size[1] - 1.0),
-                       std::clamp(z, 0.0, size[2] - 1.0)};
+  const double p[3] = { std::clamp(x, 0.0, size[0] - 1.0), std::clamp(y, 0.0, size[1] - 1.0),
+                        std::clamp(z, 0.0, size[2] - 1.0) };
   int lo[3];
   int hi[3];
   double t[3];
@@ -217,7 +217,7 @@ void DemoStudyGenerator::Generate(const std::string &directory) const
   const Volume<float> coarse = BlockAverage(brain, factor);
   const GridSize &size = coarse.Size();
   const float brightest = *std::max_element(brain.Values().begin(), brain.Values().end());
-  const std::array<double, 3> extent{size[0] * voxel, size[1] * voxel, size[2] * voxel};
+  const std::array<double, 3> extent{ size[0] * voxel, size[1] * voxel, size[2] * voxel };
   // Centre of the first study voxel in template voxels (1 mm each).
   const double origin = (factor - 1) / 2.0;
 
@@ -228,8 +228,7 @@ void DemoStudyGenerator::Generate(const std::string &directory) const
   fs::create_directories(truth, error);
   if (error)
   {
-    throw EngineError(truth.string() + ": the directory cannot be made (" + error.message() +
-                      ").");
+    throw EngineError(truth.string() + ": the directory cannot be made (" + error.message() + ").");
   }
 
   for (int index = 0; index < options_.ImageCount; ++index)
@@ -258,8 +257,8 @@ void DemoStudyGenerator::Generate(const std::string &directory) const
           const double px = origin + x * voxel + ux(x, y, z);
           const double py = origin + y * voxel + uy(x, y, z);
           const double pz = origin + z * voxel + uz(x, y, z);
-          const double value = Trilinear(coarse, (px - origin) / voxel, (py - origin) / voxel,
-                                         (pz - origin) / voxel);
+          const double value =
+            Trilinear(coarse, (px - origin) / voxel, (py - origin) / voxel, (pz - origin) / voxel);
           const double shaded = brightest * std::pow(std::max(0.0, value) / brightest, gamma);
           const double signal = (gain * shaded + offset) * (1.0 + field(x, y, z));
           const double noisy = std::fabs(signal + kNoise * brightest * random.Normal());

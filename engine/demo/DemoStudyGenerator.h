@@ -25,7 +25,7 @@ public:
   {
     std::string BrainPath;
     std::string LabelPath;
-    int VoxelSize = 2;  // millimetres, a whole number
+    int VoxelSize = 2; // millimetres, a whole number
     int ImageCount = 12;
     int AtlasCount = 10;
     std::uint32_t Seed = 20070913;
@@ -38,7 +38,9 @@ public:
   // mricron-data package, 2 mm voxels, 12 images, 10 atlases.
   static Options DefaultOptions();
 
-  explicit DemoStudyGenerator(const Options &options) : options_(options) {}
+  explicit DemoStudyGenerator(const Options &options)
+      : options_(options)
+  {}
 
   // Writes the study into directory, creating it and its truth directory
   // when missing and replacing the files of an earlier study there (a

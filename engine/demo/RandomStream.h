@@ -15,7 +15,9 @@ namespace quilor
 class RandomStream
 {
 public:
-  explicit RandomStream(std::uint32_t seed) : engine_(seed) {}
+  explicit RandomStream(std::uint32_t seed)
+      : engine_(seed)
+  {}
 
   // Returns a number in [0, 1) and advances the stream.
   double Uniform();

@@ -41,7 +41,7 @@ int main(int argc, char **argv)
   std::snprintf(text, sizeof text, "%.1f", seconds.count());
   std::cerr << "QUILOR_demo_study: wrote the demo study to " << argv[1] << " in " << text
             << " s; segment it with the ID list " << argv[1] << "/"
-            << quilor::DemoStudyGenerator::kIDListName << " and "
-            << options.AtlasCount << " atlases.\n";
+            << quilor::DemoStudyGenerator::kIDListName << " and " << options.AtlasCount
+            << " atlases.\n";
   return 0;
 }

@@ -19,7 +19,7 @@ VoxelBox AtlasLibrary::LabelledRegion(const std::vector<Volume<std::int32_t>> &l
   const GridSize size = labels.front().Size();
   // Per atlas, the smallest and largest coordinates of a labelled voxel.
   std::vector<std::array<int, 3>> lows(labels.size(), size);
-  std::vector<std::array<int, 3>> highs(labels.size(), {-1, -1, -1});
+  std::vector<std::array<int, 3>> highs(labels.size(), { -1, -1, -1 });
   ParallelLoop::Run(labels.size(), threads, [&](std::size_t atlas, unsigned) {
     std::array<int, 3> &low = lows[atlas];
     std::array<int, 3> &high = highs[atlas];
@@ -42,13 +42,13 @@ VoxelBox AtlasLibrary::LabelledRegion(const std::vector<Volume<std::int32_t>> &l
         {
           --last;
         }
-        low = {std::min(low[0], first), std::min(low[1], y), std::min(low[2], z)};
-        high = {std::max(high[0], last), std::max(high[1], y), std::max(high[2], z)};
+        low = { std::min(low[0], first), std::min(low[1], y), std::min(low[2], z) };
+        high = { std::max(high[0], last), std::max(high[1], y), std::max(high[2], z) };
       }
     }
   });
   std::array<int, 3> low = size;
-  std::array<int, 3> high{-1, -1, -1};
+  std::array<int, 3> high{ -1, -1, -1 };
   for (std::size_t atlas = 0; atlas < labels.size(); ++atlas)
   {
     for (int axis = 0; axis < 3; ++axis)
@@ -72,10 +72,11 @@ VoxelBox AtlasLibrary::LabelledRegion(const std::vector<Volume<std::int32_t>> &l
 AtlasLibrary::AtlasLibrary(const std::vector<Volume<float>> &images,
                            const std::vector<Volume<std::int32_t>> &labels,
                            const Preparation &preparation)
-    : imageSize_(labels.empty() ? GridSize{0, 0, 0} : labels.front().Size()),
-      region_(LabelledRegion(labels, preparation.Margin, preparation.Threads)),
-      pad_(preparation.Pad), withIntensities_(preparation.Intensities),
-      labels_(LabelTable::FromVolumes(labels, preparation.Threads))
+    : imageSize_(labels.empty() ? GridSize{ 0, 0, 0 } : labels.front().Size())
+    , region_(LabelledRegion(labels, preparation.Margin, preparation.Threads))
+    , pad_(preparation.Pad)
+    , withIntensities_(preparation.Intensities)
+    , labels_(LabelTable::FromVolumes(labels, preparation.Threads))
 {
   if (region_.Empty())
   {

@@ -27,10 +27,10 @@ public:
   // What a fusion method needs of the library.
   struct Preparation
   {
-    int Margin = 1;          // voxels by which the labelled box grows
-    int Pad = 0;             // voxels of context kept around the region
+    int Margin = 1; // voxels by which the labelled box grows
+    int Pad = 0; // voxels of context kept around the region
     bool Intensities = true; // whether the atlas images are kept
-    unsigned Threads = 0;    // threads for preparing, 0: every core
+    unsigned Threads = 0; // threads for preparing, 0: every core
   };
 
   // Prepares the atlases of images and labels, which must all have one
@@ -80,11 +80,11 @@ private:
   // Returns, for every x of the padded grid, the image x it copies.
   std::vector<int> SourceColumns() const;
 
-  GridSize imageSize_{0, 0, 0};
+  GridSize imageSize_{ 0, 0, 0 };
   VoxelBox region_;
   int pad_ = 0;
   bool withIntensities_ = true;
-  GridSize paddedSize_{0, 0, 0};
+  GridSize paddedSize_{ 0, 0, 0 };
   LabelTable labels_;
   std::vector<Volume<float>> intensities_;
   std::vector<Volume<LabelTable::Index>> labelIndices_;

@@ -34,7 +34,7 @@ void FilterAxis(const GridSize &size, std::ptrdiff_t stride, int radius,
     for (int y = from[1]; y < to[1]; ++y)
     {
       const std::ptrdiff_t row =
-          (static_cast<std::ptrdiff_t>(z) * size[1] + y) * static_cast<std::ptrdiff_t>(size[0]);
+        (static_cast<std::ptrdiff_t>(z) * size[1] + y) * static_cast<std::ptrdiff_t>(size[0]);
       for (int x = from[0]; x < to[0]; ++x)
       {
         const std::ptrdiff_t centre = row + x;
@@ -57,7 +57,7 @@ void FilterAxis(const GridSize &size, std::ptrdiff_t stride, int radius,
 Volume<Index> LabelConsensus::Compute(const AtlasLibrary &library, int radius, unsigned threads)
 {
   const VoxelBox &region = library.Region();
-  const GridSize extent{region.Extent(0), region.Extent(1), region.Extent(2)};
+  const GridSize extent{ region.Extent(0), region.Extent(1), region.Extent(2) };
   const GridSize &padded = library.PaddedSize();
   const int pad = library.Pad();
   const std::size_t atlases = library.AtlasCount();
@@ -78,14 +78,14 @@ Volume<Index> LabelConsensus::Compute(const AtlasLibrary &library, int radius, u
     s.high2.resize(paddedCount);
     const Index *labels = library.LabelIndices(atlas).Data();
     const int r = radius;
-    FilterAxis(padded, 1, r, {pad, pad - r, pad - r},
-               {pad + extent[0], pad + extent[1] + r, pad + extent[2] + r}, labels, labels,
+    FilterAxis(padded, 1, r, { pad, pad - r, pad - r },
+               { pad + extent[0], pad + extent[1] + r, pad + extent[2] + r }, labels, labels,
                s.low.data(), s.high.data());
-    FilterAxis(padded, strideY, r, {pad, pad, pad - r},
-               {pad + extent[0], pad + extent[1], pad + extent[2] + r}, s.low.data(),
+    FilterAxis(padded, strideY, r, { pad, pad, pad - r },
+               { pad + extent[0], pad + extent[1], pad + extent[2] + r }, s.low.data(),
                s.high.data(), s.low2.data(), s.high2.data());
-    FilterAxis(padded, strideZ, r, {pad, pad, pad},
-               {pad + extent[0], pad + extent[1], pad + extent[2]}, s.low2.data(), s.high2.data(),
+    FilterAxis(padded, strideZ, r, { pad, pad, pad },
+               { pad + extent[0], pad + extent[1], pad + extent[2] }, s.low2.data(), s.high2.data(),
                s.low.data(), s.high.data());
     Volume<Index> mask(extent);
     Index *out = mask.Data();
@@ -94,7 +94,7 @@ Volume<Index> LabelConsensus::Compute(const AtlasLibrary &library, int radius, u
       for (int y = 0; y < extent[1]; ++y)
       {
         const std::size_t row =
-            (static_cast<std::size_t>(z + pad) * padded[1] + (y + pad)) * padded[0] + pad;
+          (static_cast<std::size_t>(z + pad) * padded[1] + (y + pad)) * padded[0] + pad;
         for (int x = 0; x < extent[0]; ++x)
         {
           const Index low = s.low[row + x];

@@ -36,7 +36,7 @@ LabelTable LabelTable::FromVolumes(const std::vector<Volume<std::int32_t>> &volu
         l = std::min(l, value[i]);
         h = std::max(h, value[i]);
       }
-      ranges[v] = {l, h};
+      ranges[v] = { l, h };
     }
   });
   bool any = false;
@@ -112,7 +112,7 @@ LabelTable LabelTable::FromVolumes(const std::vector<Volume<std::int32_t>> &volu
     for (std::size_t i = 0; i < table.values_.size(); ++i)
     {
       table.dense_[static_cast<std::size_t>(static_cast<std::int64_t>(table.values_[i]) - low)] =
-          static_cast<Index>(i);
+        static_cast<Index>(i);
     }
   }
   return table;

@@ -41,8 +41,8 @@ public:
     {
       const std::int64_t offset = static_cast<std::int64_t>(value) - values_.front();
       return offset >= 0 && offset < static_cast<std::int64_t>(dense_.size())
-                 ? dense_[static_cast<std::size_t>(offset)]
-                 : kNone;
+               ? dense_[static_cast<std::size_t>(offset)]
+               : kNone;
     }
     return SearchIndexOf(value);
   }

@@ -15,7 +15,7 @@ public:
   std::string Name() const override { return "MajorityVoting"; }
   AtlasLibrary::Preparation LibraryPreparation() const override
   {
-    return {1, 0, false, Threads()};
+    return { 1, 0, false, Threads() };
   }
 
 protected:

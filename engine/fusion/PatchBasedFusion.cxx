@@ -22,18 +22,18 @@ constexpr int kRunLength = 64;
 // Buffers of one worker.
 struct Scratch
 {
-  std::vector<float> columns;  // patch column sums along a run
+  std::vector<float> columns; // patch column sums along a run
   std::vector<float> distance; // d, then the weight, per candidate and voxel
-  std::vector<float> nearest;  // dmin per voxel
-  std::vector<float> votes;    // summed weight per label index
+  std::vector<float> nearest; // dmin per voxel
+  std::vector<float> votes; // summed weight per label index
 };
 
 } // namespace
 
 PatchBasedFusion::PatchBasedFusion(int patchRadius, int searchRadius)
-    : patchRadius_(std::max(0, patchRadius)), searchRadius_(std::max(0, searchRadius))
-{
-}
+    : patchRadius_(std::max(0, patchRadius))
+    , searchRadius_(std::max(0, searchRadius))
+{}
 
 float PatchBasedFusion::ExpNegative(float x)
 {
@@ -44,11 +44,10 @@ float PatchBasedFusion::ExpNegative(float x)
   const int whole = static_cast<int>(z - 0.5f);
   const float f = z - static_cast<float>(whole);
   const float p =
-      1.0f +
-      f * (0.693147181f +
-           f * (0.240226507f +
-                f * (0.0555041087f + f * (0.00961812911f + f * (0.00133335581f +
-                                                                 f * 0.000154035304f)))));
+    1.0f + f * (0.693147181f +
+                f * (0.240226507f +
+                     f * (0.0555041087f +
+                          f * (0.00961812911f + f * (0.00133335581f + f * 0.000154035304f)))));
   const std::int32_t bits = (whole + 127) << 23;
   float scale;
   std::memcpy(&scale, &bits, sizeof scale);
@@ -98,7 +97,7 @@ Volume<Index> PatchBasedFusion::FuseRegion(const AtlasLibrary &library,
   // Fuses the run of n voxels from x0 on row (y, z) of the region.
   auto fuseRun = [&](Scratch &s, int x0, int y, int z, int n, Index *out) {
     const std::ptrdiff_t centre =
-        (static_cast<std::ptrdiff_t>(z + pad) * padded[1] + (y + pad)) * padded[0] + (x0 + pad);
+      (static_cast<std::ptrdiff_t>(z + pad) * padded[1] + (y + pad)) * padded[0] + (x0 + pad);
     const int span = n + 2 * P;
     float *nearest = s.nearest.data();
     std::fill(nearest, nearest + n, std::numeric_limits<float>::max());
@@ -184,39 +183,39 @@ Volume<Index> PatchBasedFusion::FuseRegion(const AtlasLibrary &library,
 
   const std::size_t rowCount = static_cast<std::size_t>(height) * region.Extent(2);
   ParallelLoop::Run(
-      rowCount, workers,
-      [&](std::size_t item, unsigned worker) {
-        Scratch &s = scratch[worker];
-        if (s.votes.empty())
+    rowCount, workers,
+    [&](std::size_t item, unsigned worker) {
+      Scratch &s = scratch[worker];
+      if (s.votes.empty())
+      {
+        s.columns.resize(kRunLength + 2 * P);
+        s.distance.resize(candidates * kRunLength);
+        s.nearest.resize(kRunLength);
+        s.votes.assign(library.Labels().Count(), 0.0f);
+      }
+      const int y = static_cast<int>(item % height);
+      const int z = static_cast<int>(item / height);
+      const Index *agreed = &consensus(0, y, z);
+      Index *out = &result(0, y, z);
+      int x = 0;
+      while (x < width)
+      {
+        if (agreed[x] != LabelTable::kNone)
         {
-          s.columns.resize(kRunLength + 2 * P);
-          s.distance.resize(candidates * kRunLength);
-          s.nearest.resize(kRunLength);
-          s.votes.assign(library.Labels().Count(), 0.0f);
+          out[x] = agreed[x];
+          ++x;
+          continue;
         }
-        const int y = static_cast<int>(item % height);
-        const int z = static_cast<int>(item / height);
-        const Index *agreed = &consensus(0, y, z);
-        Index *out = &result(0, y, z);
-        int x = 0;
-        while (x < width)
+        int end = x + 1;
+        while (end < width && end - x < kRunLength && agreed[end] == LabelTable::kNone)
         {
-          if (agreed[x] != LabelTable::kNone)
-          {
-            out[x] = agreed[x];
-            ++x;
-            continue;
-          }
-          int end = x + 1;
-          while (end < width && end - x < kRunLength && agreed[end] == LabelTable::kNone)
-          {
-            ++end;
-          }
-          fuseRun(s, x, y, z, end - x, out + x);
-          x = end;
+          ++end;
         }
-      },
-      progress);
+        fuseRun(s, x, y, z, end - x, out + x);
+        x = end;
+      }
+    },
+    progress);
   return result;
 }
 

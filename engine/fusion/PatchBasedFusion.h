@@ -31,7 +31,7 @@ public:
   std::string Name() const override { return "PatchBasedLabelFusion"; }
   AtlasLibrary::Preparation LibraryPreparation() const override
   {
-    return {searchRadius_ > 1 ? searchRadius_ : 1, patchRadius_ + searchRadius_, true, Threads()};
+    return { searchRadius_ > 1 ? searchRadius_ : 1, patchRadius_ + searchRadius_, true, Threads() };
   }
 
   int PatchRadius() const { return patchRadius_; }

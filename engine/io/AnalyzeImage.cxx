@@ -50,14 +50,14 @@ bool IsSupportedType(int datatype)
 {
   switch (datatype)
   {
-  case DT_UINT8:
-  case DT_INT16:
-  case DT_INT32:
-  case DT_FLOAT32:
-  case DT_FLOAT64:
-    return true;
-  default:
-    return false;
+    case DT_UINT8:
+    case DT_INT16:
+    case DT_INT32:
+    case DT_FLOAT32:
+    case DT_FLOAT64:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -68,28 +68,28 @@ template <typename Convert> void ForEachVoxel(const nifti_image &image, Convert 
   const std::size_t count = image.nvox;
   switch (image.datatype)
   {
-  case DT_UINT8:
-    for (std::size_t i = 0; i < count; ++i)
-      convert(i, static_cast<double>(static_cast<const std::uint8_t *>(image.data)[i]));
-    break;
-  case DT_INT16:
-    for (std::size_t i = 0; i < count; ++i)
-      convert(i, static_cast<double>(static_cast<const std::int16_t *>(image.data)[i]));
-    break;
-  case DT_INT32:
-    for (std::size_t i = 0; i < count; ++i)
-      convert(i, static_cast<double>(static_cast<const std::int32_t *>(image.data)[i]));
-    break;
-  case DT_FLOAT32:
-    for (std::size_t i = 0; i < count; ++i)
-      convert(i, static_cast<double>(static_cast<const float *>(image.data)[i]));
-    break;
-  case DT_FLOAT64:
-    for (std::size_t i = 0; i < count; ++i)
-      convert(i, static_cast<const double *>(image.data)[i]);
-    break;
-  default:
-    break;
+    case DT_UINT8:
+      for (std::size_t i = 0; i < count; ++i)
+        convert(i, static_cast<double>(static_cast<const std::uint8_t *>(image.data)[i]));
+      break;
+    case DT_INT16:
+      for (std::size_t i = 0; i < count; ++i)
+        convert(i, static_cast<double>(static_cast<const std::int16_t *>(image.data)[i]));
+      break;
+    case DT_INT32:
+      for (std::size_t i = 0; i < count; ++i)
+        convert(i, static_cast<double>(static_cast<const std::int32_t *>(image.data)[i]));
+      break;
+    case DT_FLOAT32:
+      for (std::size_t i = 0; i < count; ++i)
+        convert(i, static_cast<double>(static_cast<const float *>(image.data)[i]));
+      break;
+    case DT_FLOAT64:
+      for (std::size_t i = 0; i < count; ++i)
+        convert(i, static_cast<const double *>(image.data)[i]);
+      break;
+    default:
+      break;
   }
 }
 
@@ -134,15 +134,15 @@ AnalyzeImage AnalyzeImage::Open(const std::string &headerPath)
   }
   switch (is_nifti_file(headerPath.c_str()))
   {
-  case NIFTI_FTYPE_ANALYZE:
-  case NIFTI_FTYPE_NIFTI1_2:
-    break;
-  case NIFTI_FTYPE_NIFTI1_1:
-    throw EngineError(headerPath + ": this is a single-file NIfTI-1 image, not an Analyze 7.5 "
-                                   "header with a separate image file.");
-  default:
-    throw EngineError(headerPath + ": this is not an Analyze 7.5 header (its first four bytes "
-                                   "do not give the header size 348 in either byte order).");
+    case NIFTI_FTYPE_ANALYZE:
+    case NIFTI_FTYPE_NIFTI1_2:
+      break;
+    case NIFTI_FTYPE_NIFTI1_1:
+      throw EngineError(headerPath + ": this is a single-file NIfTI-1 image, not an Analyze 7.5 "
+                                     "header with a separate image file.");
+    default:
+      throw EngineError(headerPath + ": this is not an Analyze 7.5 header (its first four bytes "
+                                     "do not give the header size 348 in either byte order).");
   }
   CheckReadableFile(image.imagePath_);
 
@@ -171,7 +171,7 @@ AnalyzeImage AnalyzeImage::Open(const std::string &headerPath)
   }
   // Unused dimensions may be given as 0 or 1.
   long long volumes = 1;
-  for (const long long extra : {header.nt, header.nu, header.nv, header.nw})
+  for (const long long extra : { header.nt, header.nu, header.nv, header.nw })
   {
     volumes *= std::max(1LL, extra);
   }
@@ -193,46 +193,52 @@ AnalyzeImage AnalyzeImage::Open(const std::string &headerPath)
   if (present < needed)
   {
     throw EngineError(image.imagePath_ + ": the image file is too short: it holds " +
-                      std::to_string(present) + " bytes, its header " + headerPath +
-                      " asks for " + std::to_string(needed) + ".");
+                      std::to_string(present) + " bytes, its header " + headerPath + " asks for " +
+                      std::to_string(needed) + ".");
   }
   return image;
 }
 
 GridSize AnalyzeImage::Size() const
 {
-  return {static_cast<int>(header_->nx), static_cast<int>(header_->ny),
-          static_cast<int>(header_->nz)};
+  return { static_cast<int>(header_->nx), static_cast<int>(header_->ny),
+           static_cast<int>(header_->nz) };
 }
 
-int AnalyzeImage::DataType() const { return header_->datatype; }
+int AnalyzeImage::DataType() const
+{
+  return header_->datatype;
+}
 
 std::string AnalyzeImage::DataTypeName() const
 {
   switch (header_->datatype)
   {
-  case DT_UINT8:
-    return "uint8";
-  case DT_INT16:
-    return "int16";
-  case DT_INT32:
-    return "int32";
-  case DT_FLOAT32:
-    return "float32";
-  case DT_FLOAT64:
-    return "float64";
-  case DT_BINARY:
-    return "binary";
-  case DT_COMPLEX64:
-    return "complex64";
-  case DT_RGB24:
-    return "rgb24";
-  default:
-    return nifti_datatype_to_string(header_->datatype);
+    case DT_UINT8:
+      return "uint8";
+    case DT_INT16:
+      return "int16";
+    case DT_INT32:
+      return "int32";
+    case DT_FLOAT32:
+      return "float32";
+    case DT_FLOAT64:
+      return "float64";
+    case DT_BINARY:
+      return "binary";
+    case DT_COMPLEX64:
+      return "complex64";
+    case DT_RGB24:
+      return "rgb24";
+    default:
+      return nifti_datatype_to_string(header_->datatype);
   }
 }
 
-bool AnalyzeImage::BigEndian() const { return header_->byteorder == kMostSignificantFirst; }
+bool AnalyzeImage::BigEndian() const
+{
+  return header_->byteorder == kMostSignificantFirst;
+}
 
 NiftiImagePointer AnalyzeImage::LoadVoxels() const
 {

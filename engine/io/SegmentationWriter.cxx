@@ -63,7 +63,8 @@ class TemporaryPair
 {
 public:
   TemporaryPair(std::string header, std::string image)
-      : header_(std::move(header)), image_(std::move(image))
+      : header_(std::move(header))
+      , image_(std::move(image))
   {
     if (header_.size() < sizeof g_pendingHeader && image_.size() < sizeof g_pendingImage)
     {
@@ -101,7 +102,7 @@ void SegmentationWriter::RemoveTemporaryFilesOnSignal()
   action.sa_handler = RemovePendingFiles;
   action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP})
+  for (int signal : { SIGINT, SIGTERM, SIGHUP })
   {
     sigaction(signal, &action, nullptr);
   }

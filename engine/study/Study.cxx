@@ -20,7 +20,10 @@ std::string SizeText(const GridSize &size)
          std::to_string(size[2]);
 }
 
-std::string IDText(const ImageID &id) { return std::string(id.data()); }
+std::string IDText(const ImageID &id)
+{
+  return std::string(id.data());
+}
 
 // Returns the header name of id's pair with suffix in directory.
 std::string HeaderName(const std::string &directory, const ImageID &id, const char *suffix)
@@ -29,8 +32,7 @@ std::string HeaderName(const std::string &directory, const ImageID &id, const ch
   if (!MakeDataFileName(directory, id, suffix, name))
   {
     throw EngineError(directory + ": the name of the file for ID " + IDText(id) +
-                      " would be longer than " + std::to_string(kMaxPathLength) +
-                      " characters.");
+                      " would be longer than " + std::to_string(kMaxPathLength) + " characters.");
   }
   return name;
 }
@@ -43,8 +45,9 @@ void CheckSize(const AnalyzeImage &image, const GridSize &expected, const std::s
   {
     throw EngineError(image.HeaderPath() + ": the image is " + SizeText(image.Size()) +
                       " voxels, but the first atlas image " + reference + " is " +
-                      SizeText(expected) + " voxels; all images of a study must have the same "
-                                           "dimensions.");
+                      SizeText(expected) +
+                      " voxels; all images of a study must have the same "
+                      "dimensions.");
   }
 }
 
@@ -70,7 +73,7 @@ Study Study::Open(const std::string &idListPath, const std::string &atlasCountTe
   Study study;
   // A bare file name lies in the current directory.
   study.idListPath_ = idListPath.find_first_of("/\\") == std::string::npos ? "./" + idListPath
-                                                                            : idListPath;
+                                                                           : idListPath;
   if (!GetDataDirectory(study.idListPath_, study.dataDirectory_))
   {
     throw EngineError(idListPath + ": the path is longer than " + std::to_string(kMaxPathLength) +
@@ -117,9 +120,9 @@ Study Study::Open(const std::string &idListPath, const std::string &atlasCountTe
   for (int i = 0; i < count; ++i)
   {
     const bool isAtlas = i < atlasCount;
-    Entry entry{IDText(ids[i]), HeaderName(study.dataDirectory_, ids[i], kSegmentationSuffix),
-                AnalyzeImage::Open(HeaderName(study.dataDirectory_, ids[i], kImageSuffix)),
-                std::nullopt};
+    Entry entry{ IDText(ids[i]), HeaderName(study.dataDirectory_, ids[i], kSegmentationSuffix),
+                 AnalyzeImage::Open(HeaderName(study.dataDirectory_, ids[i], kImageSuffix)),
+                 std::nullopt };
     if (isAtlas)
     {
       entry.Segmentation = AnalyzeImage::Open(entry.SegmentationHeaderPath);

@@ -35,17 +35,17 @@ std::vector<double> SampleValues(int datatype, std::size_t count)
     const double n = static_cast<double>(i);
     switch (datatype)
     {
-    case AnalyzeTestFile::UInt8:
-      values[i] = std::fmod(n * 37.0, 256.0);
-      break;
-    case AnalyzeTestFile::Int16:
-      values[i] = n * 613.0 - 30000.0;
-      break;
-    case AnalyzeTestFile::Int32:
-      values[i] = n * 40000001.0 - 2000000000.0;
-      break;
-    default:
-      values[i] = n * 0.25 - 7.5;
+      case AnalyzeTestFile::UInt8:
+        values[i] = std::fmod(n * 37.0, 256.0);
+        break;
+      case AnalyzeTestFile::Int16:
+        values[i] = n * 613.0 - 30000.0;
+        break;
+      case AnalyzeTestFile::Int32:
+        values[i] = n * 40000001.0 - 2000000000.0;
+        break;
+      default:
+        values[i] = n * 0.25 - 7.5;
     }
   }
   return values;
@@ -73,7 +73,7 @@ TEST_P(AnalyzeReadTest, VoxelsComeBackInTheirOrder)
 {
   const ReadCase c = GetParam();
   Layout layout;
-  layout.Size = {4, 3, 2};
+  layout.Size = { 4, 3, 2 };
   layout.DataType = c.DataType;
   layout.BigEndian = c.BigEndian;
   layout.VoxelSize = 1.5f;
@@ -82,7 +82,7 @@ TEST_P(AnalyzeReadTest, VoxelsComeBackInTheirOrder)
   AnalyzeTestFile::Write(header, layout, values);
 
   const AnalyzeImage image = AnalyzeImage::Open(header);
-  EXPECT_EQ(image.Size(), (GridSize{4, 3, 2}));
+  EXPECT_EQ(image.Size(), (GridSize{ 4, 3, 2 }));
   EXPECT_EQ(image.DataTypeName(), c.Name);
   EXPECT_EQ(image.BigEndian(), c.BigEndian);
   EXPECT_EQ(image.ImagePath(), scratch.Path() + "01_cbq_000.img");
@@ -103,10 +103,10 @@ TEST_P(AnalyzeReadTest, WholeNumbersReadAsLabels)
 {
   const ReadCase c = GetParam();
   Layout layout;
-  layout.Size = {3, 2, 2};
+  layout.Size = { 3, 2, 2 };
   layout.DataType = c.DataType;
   layout.BigEndian = c.BigEndian;
-  const std::vector<double> values{0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144};
+  const std::vector<double> values{ 0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144 };
   const std::string header = scratch.Path() + "01_seg_000.hdr";
   AnalyzeTestFile::Write(header, layout, values);
 
@@ -118,30 +118,30 @@ TEST_P(AnalyzeReadTest, WholeNumbersReadAsLabels)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TypesAndByteOrders, AnalyzeReadTest,
-    ::testing::Values(ReadCase{AnalyzeTestFile::UInt8, "uint8", false},
-                      ReadCase{AnalyzeTestFile::UInt8, "uint8", true},
-                      ReadCase{AnalyzeTestFile::Int16, "int16", false},
-                      ReadCase{AnalyzeTestFile::Int16, "int16", true},
-                      ReadCase{AnalyzeTestFile::Int32, "int32", false},
-                      ReadCase{AnalyzeTestFile::Int32, "int32", true},
-                      ReadCase{AnalyzeTestFile::Float32, "float32", false},
-                      ReadCase{AnalyzeTestFile::Float32, "float32", true},
-                      ReadCase{AnalyzeTestFile::Float64, "float64", false},
-                      ReadCase{AnalyzeTestFile::Float64, "float64", true}),
-    [](const ::testing::TestParamInfo<ReadCase> &info) {
-      return std::string(info.param.Name) + (info.param.BigEndian ? "_big" : "_little");
-    });
+INSTANTIATE_TEST_SUITE_P(TypesAndByteOrders, AnalyzeReadTest,
+                         ::testing::Values(ReadCase{ AnalyzeTestFile::UInt8, "uint8", false },
+                                           ReadCase{ AnalyzeTestFile::UInt8, "uint8", true },
+                                           ReadCase{ AnalyzeTestFile::Int16, "int16", false },
+                                           ReadCase{ AnalyzeTestFile::Int16, "int16", true },
+                                           ReadCase{ AnalyzeTestFile::Int32, "int32", false },
+                                           ReadCase{ AnalyzeTestFile::Int32, "int32", true },
+                                           ReadCase{ AnalyzeTestFile::Float32, "float32", false },
+                                           ReadCase{ AnalyzeTestFile::Float32, "float32", true },
+                                           ReadCase{ AnalyzeTestFile::Float64, "float64", false },
+                                           ReadCase{ AnalyzeTestFile::Float64, "float64", true }),
+                         [](const ::testing::TestParamInfo<ReadCase> &info) {
+                           return std::string(info.param.Name) +
+                                  (info.param.BigEndian ? "_big" : "_little");
+                         });
 
 TEST(AnalyzeLabelTest, FractionalLabelIsRefused)
 {
   ScratchDirectory scratch;
   Layout layout;
-  layout.Size = {2, 1, 1};
+  layout.Size = { 2, 1, 1 };
   layout.DataType = AnalyzeTestFile::Float32;
   const std::string header = scratch.Path() + "01_seg_000.hdr";
-  AnalyzeTestFile::Write(header, layout, {1.0, 2.5});
+  AnalyzeTestFile::Write(header, layout, { 1.0, 2.5 });
   const AnalyzeImage image = AnalyzeImage::Open(header);
   try
   {
@@ -150,9 +150,8 @@ TEST(AnalyzeLabelTest, FractionalLabelIsRefused)
   }
   catch (const EngineError &error)
   {
-    EXPECT_NE(std::string(error.what()).find(scratch.Path() + "01_seg_000.img"),
-              std::string::npos)
-        << error.what();
+    EXPECT_NE(std::string(error.what()).find(scratch.Path() + "01_seg_000.img"), std::string::npos)
+      << error.what();
     EXPECT_NE(std::string(error.what()).find("not a whole-number label"), std::string::npos);
   }
 }
@@ -169,68 +168,71 @@ struct BadPair
 Layout GoodLayout()
 {
   Layout layout;
-  layout.Size = {3, 3, 3};
+  layout.Size = { 3, 3, 3 };
   layout.DataType = AnalyzeTestFile::Int16;
   return layout;
 }
 
 const BadPair kBadPairs[] = {
-    {"MissingHeader", [](const std::string &h) { std::remove(h.c_str()); }, "hdr",
-     "does not exist"},
-    {"HeaderIsDirectory",
-     [](const std::string &h) {
-       std::remove(h.c_str());
-       mkdir(h.c_str(), 0755);
-     },
-     "hdr", "is a directory"},
-    {"MissingImageFile",
-     [](const std::string &h) { std::remove(AnalyzeTestFile::ImagePath(h).c_str()); }, "img",
-     "does not exist"},
-    {"ShortHeader", [](const std::string &h) { ScratchDirectory::WriteFile(h, std::string(100, 'x')); },
-     "hdr", "not an Analyze 7.5 header"},
-    {"TextInsteadOfHeader",
-     [](const std::string &h) { ScratchDirectory::WriteFile(h, std::string(348, 'x')); }, "hdr",
-     "not an Analyze 7.5 header"},
-    {"SingleFileNifti",
-     [](const std::string &h) {
-       std::string bytes = AnalyzeTestFile::Header(GoodLayout());
-       bytes.replace(344, 4, std::string("n+1\0", 4));
-       ScratchDirectory::WriteFile(h, bytes);
-     },
-     "hdr", "single-file NIfTI-1"},
-    {"ComplexVoxels",
-     [](const std::string &h) {
-       Layout layout = GoodLayout();
-       layout.DataType = AnalyzeTestFile::Complex64;
-       AnalyzeTestFile::Write(h, layout, std::vector<double>(27, 1.0));
-     },
-     "hdr", "voxel type"},
-    {"RGBVoxels",
-     [](const std::string &h) {
-       Layout layout = GoodLayout();
-       layout.DataType = AnalyzeTestFile::RGB24;
-       AnalyzeTestFile::Write(h, layout, std::vector<double>(27, 1.0));
-     },
-     "hdr", "voxel type"},
-    {"TwoVolumes",
-     [](const std::string &h) {
-       Layout layout = GoodLayout();
-       layout.Volumes = 2;
-       AnalyzeTestFile::Write(h, layout, std::vector<double>(54, 1.0));
-     },
-     "hdr", "2 volumes"},
-    {"ShortImageFile",
-     [](const std::string &h) {
-       ScratchDirectory::WriteFile(AnalyzeTestFile::ImagePath(h), std::string(53, '\0'));
-     },
-     "img", "too short"},
+  { "MissingHeader", [](const std::string &h) { std::remove(h.c_str()); }, "hdr",
+    "does not exist" },
+  { "HeaderIsDirectory",
+    [](const std::string &h) {
+      std::remove(h.c_str());
+      mkdir(h.c_str(), 0755);
+    },
+    "hdr", "is a directory" },
+  { "MissingImageFile",
+    [](const std::string &h) { std::remove(AnalyzeTestFile::ImagePath(h).c_str()); }, "img",
+    "does not exist" },
+  { "ShortHeader",
+    [](const std::string &h) { ScratchDirectory::WriteFile(h, std::string(100, 'x')); }, "hdr",
+    "not an Analyze 7.5 header" },
+  { "TextInsteadOfHeader",
+    [](const std::string &h) { ScratchDirectory::WriteFile(h, std::string(348, 'x')); }, "hdr",
+    "not an Analyze 7.5 header" },
+  { "SingleFileNifti",
+    [](const std::string &h) {
+      std::string bytes = AnalyzeTestFile::Header(GoodLayout());
+      bytes.replace(344, 4, std::string("n+1\0", 4));
+      ScratchDirectory::WriteFile(h, bytes);
+    },
+    "hdr", "single-file NIfTI-1" },
+  { "ComplexVoxels",
+    [](const std::string &h) {
+      Layout layout = GoodLayout();
+      layout.DataType = AnalyzeTestFile::Complex64;
+      AnalyzeTestFile::Write(h, layout, std::vector<double>(27, 1.0));
+    },
+    "hdr", "voxel type" },
+  { "RGBVoxels",
+    [](const std::string &h) {
+      Layout layout = GoodLayout();
+      layout.DataType = AnalyzeTestFile::RGB24;
+      AnalyzeTestFile::Write(h, layout, std::vector<double>(27, 1.0));
+    },
+    "hdr", "voxel type" },
+  { "TwoVolumes",
+    [](const std::string &h) {
+      Layout layout = GoodLayout();
+      layout.Volumes = 2;
+      AnalyzeTestFile::Write(h, layout, std::vector<double>(54, 1.0));
+    },
+    "hdr", "2 volumes" },
+  { "ShortImageFile",
+    [](const std::string &h) {
+      ScratchDirectory::WriteFile(AnalyzeTestFile::ImagePath(h), std::string(53, '\0'));
+    },
+    "img", "too short" },
 };
 
-void PrintTo(const BadPair &bad, std::ostream *out) { *out << bad.Name; }
+void PrintTo(const BadPair &bad, std::ostream *out)
+{
+  *out << bad.Name;
+}
 
 class AnalyzeOpenTest : public ::testing::TestWithParam<BadPair>
-{
-};
+{};
 
 TEST_P(AnalyzeOpenTest, RefusalNamesTheFileAndTheProblem)
 {
@@ -284,7 +286,7 @@ protected:
     const std::string header = scratch.Path() + "11_cbq_000.hdr";
     AnalyzeTestFile::Write(header, layout,
                            std::vector<double>(static_cast<std::size_t>(layout.Size[0]) *
-                                                   layout.Size[1] * layout.Size[2],
+                                                 layout.Size[1] * layout.Size[2],
                                                7.0));
     return AnalyzeImage::Open(header);
   }
@@ -299,15 +301,12 @@ TEST_F(SegmentationWriterTest, TypeFollowsTheLabels)
     std::vector<std::int32_t> Labels;
     int Type;
   } cases[] = {
-      {{0, 1, 255}, DT_UINT8},
-      {{0, 1, 256}, DT_INT16},
-      {{-1, 0, 5}, DT_INT16},
-      {{-32768, 32767, 0}, DT_INT16},
-      {{0, 40000, 1}, DT_INT32},
+    { { 0, 1, 255 }, DT_UINT8 },        { { 0, 1, 256 }, DT_INT16 },   { { -1, 0, 5 }, DT_INT16 },
+    { { -32768, 32767, 0 }, DT_INT16 }, { { 0, 40000, 1 }, DT_INT32 },
   };
   for (const Case &c : cases)
   {
-    Volume<std::int32_t> labels(GridSize{3, 1, 1});
+    Volume<std::int32_t> labels(GridSize{ 3, 1, 1 });
     labels.Values() = c.Labels;
     EXPECT_EQ(SegmentationWriter::ChooseDataType(labels), c.Type);
   }
@@ -315,10 +314,10 @@ TEST_F(SegmentationWriterTest, TypeFollowsTheLabels)
 
 TEST_F(SegmentationWriterTest, WrittenPairHasTheTargetsGeometryAndLabels)
 {
-  for (const bool big : {false, true})
+  for (const bool big : { false, true })
   {
     Layout layout;
-    layout.Size = {4, 3, 2};
+    layout.Size = { 4, 3, 2 };
     layout.DataType = AnalyzeTestFile::Float32;
     layout.BigEndian = big;
     layout.VoxelSize = 2.0f;
@@ -356,7 +355,7 @@ TEST_F(SegmentationWriterTest, WrittenPairHasTheTargetsGeometryAndLabels)
 TEST_F(SegmentationWriterTest, ReplacesAnEarlierSegmentationWhole)
 {
   Layout layout;
-  layout.Size = {2, 2, 2};
+  layout.Size = { 2, 2, 2 };
   const AnalyzeImage target = MakeTarget(layout);
   const std::string out = scratch.Path() + "11_seg_000.hdr";
   ScratchDirectory::WriteFile(out, "old header");
@@ -370,7 +369,7 @@ TEST_F(SegmentationWriterTest, ReplacesAnEarlierSegmentationWhole)
 TEST_F(SegmentationWriterTest, FailureLeavesNothingBehind)
 {
   Layout layout;
-  layout.Size = {2, 2, 2};
+  layout.Size = { 2, 2, 2 };
   const AnalyzeImage target = MakeTarget(layout);
   const auto before = scratch.Snapshot();
   Volume<std::int32_t> labels(layout.Size, 1);

@@ -32,20 +32,20 @@ int AnalyzeTestFile::BytesPerVoxel(int datatype)
 {
   switch (datatype)
   {
-  case UInt8:
-    return 1;
-  case Int16:
-    return 2;
-  case Int32:
-  case Float32:
-    return 4;
-  case Complex64:
-  case Float64:
-    return 8;
-  case RGB24:
-    return 3;
-  default:
-    throw std::invalid_argument("unknown Analyze type");
+    case UInt8:
+      return 1;
+    case Int16:
+      return 2;
+    case Int32:
+    case Float32:
+      return 4;
+    case Complex64:
+    case Float64:
+      return 8;
+    case RGB24:
+      return 3;
+    default:
+      throw std::invalid_argument("unknown Analyze type");
   }
 }
 
@@ -53,17 +53,16 @@ std::string AnalyzeTestFile::Header(const Layout &layout)
 {
   const bool big = layout.BigEndian;
   std::string header(348, '\0');
-  Put<std::int32_t>(header, 0, 348, big);     // sizeof_hdr
-  Put<std::int32_t>(header, 32, 16384, big);  // extents
-  header[38] = 'r';                           // regular
+  Put<std::int32_t>(header, 0, 348, big); // sizeof_hdr
+  Put<std::int32_t>(header, 32, 16384, big); // extents
+  header[38] = 'r'; // regular
   Put<std::int16_t>(header, 40, layout.Volumes > 1 ? 4 : 3, big);
   Put<std::int16_t>(header, 42, static_cast<std::int16_t>(layout.Size[0]), big);
   Put<std::int16_t>(header, 44, static_cast<std::int16_t>(layout.Size[1]), big);
   Put<std::int16_t>(header, 46, static_cast<std::int16_t>(layout.Size[2]), big);
   Put<std::int16_t>(header, 48, static_cast<std::int16_t>(layout.Volumes), big);
   Put<std::int16_t>(header, 70, static_cast<std::int16_t>(layout.DataType), big);
-  Put<std::int16_t>(header, 72, static_cast<std::int16_t>(8 * BytesPerVoxel(layout.DataType)),
-                    big);
+  Put<std::int16_t>(header, 72, static_cast<std::int16_t>(8 * BytesPerVoxel(layout.DataType)), big);
   for (int axis = 1; axis <= 3; ++axis)
   {
     Put<float>(header, 76 + 4 * axis, layout.VoxelSize, big);
@@ -84,27 +83,27 @@ std::string AnalyzeTestFile::Voxels(const Layout &layout, const std::vector<doub
     const double v = values[i];
     switch (layout.DataType)
     {
-    case UInt8:
-      Put<std::uint8_t>(bytes, at, static_cast<std::uint8_t>(v), big);
-      break;
-    case Int16:
-      Put<std::int16_t>(bytes, at, static_cast<std::int16_t>(v), big);
-      break;
-    case Int32:
-      Put<std::int32_t>(bytes, at, static_cast<std::int32_t>(v), big);
-      break;
-    case Float32:
-      Put<float>(bytes, at, static_cast<float>(v), big);
-      break;
-    case Complex64:
-      Put<float>(bytes, at, static_cast<float>(v), big);
-      break;
-    case Float64:
-      Put<double>(bytes, at, v, big);
-      break;
-    case RGB24:
-      bytes[at] = bytes[at + 1] = bytes[at + 2] = static_cast<char>(v);
-      break;
+      case UInt8:
+        Put<std::uint8_t>(bytes, at, static_cast<std::uint8_t>(v), big);
+        break;
+      case Int16:
+        Put<std::int16_t>(bytes, at, static_cast<std::int16_t>(v), big);
+        break;
+      case Int32:
+        Put<std::int32_t>(bytes, at, static_cast<std::int32_t>(v), big);
+        break;
+      case Float32:
+        Put<float>(bytes, at, static_cast<float>(v), big);
+        break;
+      case Complex64:
+        Put<float>(bytes, at, static_cast<float>(v), big);
+        break;
+      case Float64:
+        Put<double>(bytes, at, v, big);
+        break;
+      case RGB24:
+        bytes[at] = bytes[at + 1] = bytes[at + 2] = static_cast<char>(v);
+        break;
     }
   }
   return bytes;

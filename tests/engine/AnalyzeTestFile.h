@@ -29,7 +29,7 @@ public:
 
   struct Layout
   {
-    GridSize Size{1, 1, 1};
+    GridSize Size{ 1, 1, 1 };
     int DataType = Int16;
     bool BigEndian = false;
     float VoxelSize = 1.0f;

@@ -45,8 +45,7 @@ CommandRun CommandRun::Run(const std::string &program, const std::vector<std::st
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0)
-  {
-  }
+  {}
   CommandRun run;
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.Out = ScratchDirectory::ReadFile(outPath);

@@ -58,7 +58,8 @@ protected:
   static void SetUpTestSuite()
   {
     study = new ScratchDirectory;
-    generation = new CommandRun(CommandRun::Run(QUILOR_DEMO_STUDY_PATH, {study->Path(), "--small"}));
+    generation =
+      new CommandRun(CommandRun::Run(QUILOR_DEMO_STUDY_PATH, { study->Path(), "--small" }));
   }
   static void TearDownTestSuite()
   {
@@ -107,7 +108,7 @@ TEST_F(DemoStudyTest, ImagesDifferFromEachOtherButNotFromRunToRun)
 {
   ASSERT_EQ(generation->Status, 0) << generation->Err;
   const ScratchDirectory again;
-  const CommandRun second = CommandRun::Run(QUILOR_DEMO_STUDY_PATH, {again.Path(), "--small"});
+  const CommandRun second = CommandRun::Run(QUILOR_DEMO_STUDY_PATH, { again.Path(), "--small" });
   ASSERT_EQ(second.Status, 0) << second.Err;
   const auto first = study->Snapshot();
   EXPECT_TRUE(again.Snapshot() == first) << "two runs made different files";
@@ -118,15 +119,13 @@ TEST_F(DemoStudyTest, ImagesDifferFromEachOtherButNotFromRunToRun)
 TEST_F(DemoStudyTest, EngineSegmentsTheTargetsCloseToTheirTruth)
 {
   ASSERT_EQ(generation->Status, 0) << generation->Err;
-  const CommandRun run =
-      CommandRun::Run(QUILOR_ENGINE_PATH, {study->Path() + "ids.txt", "10"});
+  const CommandRun run = CommandRun::Run(QUILOR_ENGINE_PATH, { study->Path() + "ids.txt", "10" });
   ASSERT_EQ(run.Status, 0) << run.Err;
-  for (const char *id : {"11", "12"})
+  for (const char *id : { "11", "12" })
   {
-    const NiftiPointer result(
-        nifti_image_read((study->Path() + id + "_seg_000.hdr").c_str(), 1));
+    const NiftiPointer result(nifti_image_read((study->Path() + id + "_seg_000.hdr").c_str(), 1));
     const NiftiPointer truth(
-        nifti_image_read((study->Path() + "truth/" + id + "_seg_000.hdr").c_str(), 1));
+      nifti_image_read((study->Path() + "truth/" + id + "_seg_000.hdr").c_str(), 1));
     ASSERT_TRUE(result && truth) << id;
     ASSERT_EQ(result->datatype, DT_UINT8);
     ASSERT_EQ(result->nvox, truth->nvox);

@@ -24,7 +24,7 @@ namespace quilor
 namespace
 {
 
-const GridSize kSize{6, 5, 4};
+const GridSize kSize{ 6, 5, 4 };
 
 // The label of voxel (x, y, z) in every atlas of the study.
 int BlobLabel(int x, int y, int z)
@@ -64,7 +64,7 @@ public:
 
   void WriteImage(const std::string &id, const GridSize &size, int type, bool big = false)
   {
-    AnalyzeTestFile::Layout layout{size, type, big, 2.0f, 1};
+    AnalyzeTestFile::Layout layout{ size, type, big, 2.0f, 1 };
     std::vector<double> values;
     for (int z = 0; z < size[2]; ++z)
       for (int y = 0; y < size[1]; ++y)
@@ -77,7 +77,7 @@ public:
   void WriteSegmentation(const std::string &id, const GridSize &size, int type,
                          double fraction = 0.0)
   {
-    AnalyzeTestFile::Layout layout{size, type, false, 2.0f, 1};
+    AnalyzeTestFile::Layout layout{ size, type, false, 2.0f, 1 };
     std::vector<double> values;
     for (int z = 0; z < size[2]; ++z)
       for (int y = 0; y < size[1]; ++y)
@@ -99,8 +99,8 @@ public:
 std::vector<std::string> CheckProgressLines(const std::string &text)
 {
   const std::regex start(
-      "<filter-start><filter-name>([A-Za-z]+)</filter-name><filter-comment>[^<>]*"
-      "</filter-comment></filter-start>");
+    "<filter-start><filter-name>([A-Za-z]+)</filter-name><filter-comment>[^<>]*"
+    "</filter-comment></filter-start>");
   const std::regex progress("<filter-progress>([01]\\.[0-9]{4})</filter-progress>");
   const std::regex end("<filter-end><filter-name>([A-Za-z]+)</filter-name><filter-time>"
                        "[0-9]+\\.[0-9]+</filter-time></filter-end>");
@@ -150,13 +150,12 @@ TEST(EngineCommandTest, SegmentsEveryTargetAndChangesNothingElse)
   ScratchDirectory::WriteFile(study.SegmentationHeader("05"), "stale");
   const auto before = study.scratch.Snapshot();
 
-  const CommandRun run = study.Run({study.IDList(), "3"});
+  const CommandRun run = study.Run({ study.IDList(), "3" });
   ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(CheckProgressLines(run.Out),
-            (std::vector<std::string>{"ReadAtlases", "PatchBasedLabelFusion",
-                                      "PatchBasedLabelFusion"}));
-  EXPECT_NE(run.Err.find("wrote " + study.SegmentationHeader("04")), std::string::npos)
-      << run.Err;
+  EXPECT_EQ(
+    CheckProgressLines(run.Out),
+    (std::vector<std::string>{ "ReadAtlases", "PatchBasedLabelFusion", "PatchBasedLabelFusion" }));
+  EXPECT_NE(run.Err.find("wrote " + study.SegmentationHeader("04")), std::string::npos) << run.Err;
 
   auto after = study.scratch.Snapshot();
   for (const auto &[name, bytes] : before)
@@ -166,7 +165,8 @@ TEST(EngineCommandTest, SegmentsEveryTargetAndChangesNothingElse)
       EXPECT_EQ(after[name], bytes) << name << " changed";
     }
   }
-  for (const char *name : {"04_seg_000.hdr", "04_seg_000.img", "05_seg_000.hdr", "05_seg_000.img"})
+  for (const char *name :
+       { "04_seg_000.hdr", "04_seg_000.img", "05_seg_000.hdr", "05_seg_000.img" })
   {
     EXPECT_EQ(after.count(name), 1u) << name;
     after.erase(name);
@@ -174,7 +174,7 @@ TEST(EngineCommandTest, SegmentsEveryTargetAndChangesNothingElse)
   after.erase("05_seg_000.hdr");
   EXPECT_EQ(after.size(), before.size() - 1) << "unexpected files were left";
 
-  for (const std::string id : {"04", "05"})
+  for (const std::string id : { "04", "05" })
   {
     nifti_image *written = nifti_image_read(study.SegmentationHeader(id).c_str(), 1);
     ASSERT_NE(written, nullptr) << id;
@@ -201,7 +201,7 @@ TEST(EngineCommandTest, BareListNameMeansTheCurrentDirectory)
   study.WriteImage("02", kSize, AnalyzeTestFile::Float64, true);
   study.WriteSegmentation("03", kSize, AnalyzeTestFile::Int16);
   study.WriteImage("05", kSize, AnalyzeTestFile::UInt8, true);
-  const CommandRun run = study.Run({"ids.txt", "3"}, study.Dir());
+  const CommandRun run = study.Run({ "ids.txt", "3" }, study.Dir());
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_TRUE(ScratchDirectory::ReadFile(study.SegmentationHeader("05")).size() == 348u);
 }
@@ -220,8 +220,8 @@ struct BadInput
 
 std::string Expand(std::string text, const StudyFixture &study)
 {
-  for (const auto &[key, value] : {std::pair<std::string, std::string>{"{ids}", study.IDList()},
-                                   {"{dir}", study.Dir()}})
+  for (const auto &[key, value] :
+       { std::pair<std::string, std::string>{ "{ids}", study.IDList() }, { "{dir}", study.Dir() } })
   {
     for (std::size_t at; (at = text.find(key)) != std::string::npos;)
     {
@@ -234,60 +234,114 @@ std::string Expand(std::string text, const StudyFixture &study)
 void Nothing(StudyFixture &) {}
 
 const BadInput kBadInputs[] = {
-    {"NoArguments", Nothing, {}, 2, "expected 2 arguments, got 0"},
-    {"ThreeArguments", Nothing, {"{ids}", "3", "3"}, 2, "expected 2 arguments, got 3"},
-    {"AtlasCountZero", Nothing, {"{ids}", "0"}, 1,
-     "The atlas count 0 lies outside 1 to 4: the ID list {ids} holds 5 IDs"},
-    {"AtlasCountOfAllImages", Nothing, {"{ids}", "5"}, 1, "The atlas count 5 lies outside 1 to 4"},
-    {"AtlasCountNegative", Nothing, {"{ids}", "-2"}, 1, "The atlas count -2 lies outside"},
-    {"AtlasCountNotANumber", Nothing, {"{ids}", "3x"}, 1,
-     "The atlas count \"3x\" is not a whole number"},
-    {"IDListMissing", Nothing, {"{dir}other.txt", "3"}, 1,
-     "{dir}other.txt: the file does not exist"},
-    {"IDListIsADirectory", [](StudyFixture &s) { mkdir((s.Dir() + "list.txt").c_str(), 0755); },
-     {"{dir}list.txt", "3"}, 1, "{dir}list.txt: this is a directory"},
-    {"OneID", [](StudyFixture &s) { ScratchDirectory::WriteFile(s.IDList(), "01\n"); },
-     {"{ids}", "1"}, 1, "{ids}: the ID list holds 1 ID;"},
-    {"CarriageReturns",
-     [](StudyFixture &s) { ScratchDirectory::WriteFile(s.IDList(), "01\r\n02\r\n03\r\n04\r\n05\r\n"); },
-     {"{ids}", "3"}, 1, "{ids}: ID number 6 is incomplete"},
-    {"DuplicateID", [](StudyFixture &s) { ScratchDirectory::WriteFile(s.IDList(), "01\n02\n01\n04\n05\n"); },
-     {"{ids}", "3"}, 1, "{ids}: the ID 01 is listed more than once"},
-    {"MissingTargetImageFile",
-     [](StudyFixture &s) { std::remove((s.Dir() + "05_cbq_000.img").c_str()); }, {"{ids}", "3"},
-     1, "{dir}05_cbq_000.img: the file does not exist"},
-    {"MissingAtlasSegmentationHeader",
-     [](StudyFixture &s) { std::remove(s.SegmentationHeader("03").c_str()); }, {"{ids}", "3"}, 1,
-     "{dir}03_seg_000.hdr: the file does not exist"},
-    {"HeaderNotAnalyze",
-     [](StudyFixture &s) { ScratchDirectory::WriteFile(s.ImageHeader("05"), std::string(348, 'x')); },
-     {"{ids}", "3"}, 1, "{dir}05_cbq_000.hdr: this is not an Analyze 7.5 header"},
-    {"UnsupportedVoxelType",
-     [](StudyFixture &s) { s.WriteImage("05", kSize, AnalyzeTestFile::Complex64); }, {"{ids}", "3"},
-     1, "{dir}05_cbq_000.hdr: the voxel type complex64 (code 32) is not supported"},
-    {"TargetOfOtherSize", [](StudyFixture &s) { s.WriteImage("05", {6, 5, 3}, AnalyzeTestFile::Int16); },
-     {"{ids}", "3"}, 1,
-     "{dir}05_cbq_000.hdr: the image is 6 x 5 x 3 voxels, but the first atlas image "
-     "{dir}01_cbq_000.hdr is 6 x 5 x 4 voxels"},
-    {"AtlasSegmentationOfOtherSize",
-     [](StudyFixture &s) { s.WriteSegmentation("02", {5, 5, 4}, AnalyzeTestFile::UInt8); },
-     {"{ids}", "3"}, 1, "{dir}02_seg_000.hdr: the image is 5 x 5 x 4 voxels"},
-    {"ShortImageFile",
-     [](StudyFixture &s) { ScratchDirectory::WriteFile(s.Dir() + "05_cbq_000.img", std::string(100, '\0')); },
-     {"{ids}", "3"}, 1, "{dir}05_cbq_000.img: the image file is too short"},
-    {"FractionalLabel",
-     [](StudyFixture &s) { s.WriteSegmentation("03", kSize, AnalyzeTestFile::Float32, 0.5); },
-     {"{ids}", "3"}, 1, "{dir}03_seg_000.img: the segmentation holds the value 3.5"},
-    {"DirectoryWhereTheOutputGoes",
-     [](StudyFixture &s) { mkdir(s.SegmentationHeader("05").c_str(), 0755); }, {"{ids}", "3"}, 1,
-     "{dir}05_seg_000.hdr: a directory stands where the segmentation is to be written"},
+  { "NoArguments", Nothing, {}, 2, "expected 2 arguments, got 0" },
+  { "ThreeArguments", Nothing, { "{ids}", "3", "3" }, 2, "expected 2 arguments, got 3" },
+  { "AtlasCountZero",
+    Nothing,
+    { "{ids}", "0" },
+    1,
+    "The atlas count 0 lies outside 1 to 4: the ID list {ids} holds 5 IDs" },
+  { "AtlasCountOfAllImages",
+    Nothing,
+    { "{ids}", "5" },
+    1,
+    "The atlas count 5 lies outside 1 to 4" },
+  { "AtlasCountNegative", Nothing, { "{ids}", "-2" }, 1, "The atlas count -2 lies outside" },
+  { "AtlasCountNotANumber",
+    Nothing,
+    { "{ids}", "3x" },
+    1,
+    "The atlas count \"3x\" is not a whole number" },
+  { "IDListMissing",
+    Nothing,
+    { "{dir}other.txt", "3" },
+    1,
+    "{dir}other.txt: the file does not exist" },
+  { "IDListIsADirectory",
+    [](StudyFixture &s) { mkdir((s.Dir() + "list.txt").c_str(), 0755); },
+    { "{dir}list.txt", "3" },
+    1,
+    "{dir}list.txt: this is a directory" },
+  { "OneID",
+    [](StudyFixture &s) { ScratchDirectory::WriteFile(s.IDList(), "01\n"); },
+    { "{ids}", "1" },
+    1,
+    "{ids}: the ID list holds 1 ID;" },
+  { "CarriageReturns",
+    [](StudyFixture &s) {
+      ScratchDirectory::WriteFile(s.IDList(), "01\r\n02\r\n03\r\n04\r\n05\r\n");
+    },
+    { "{ids}", "3" },
+    1,
+    "{ids}: ID number 6 is incomplete" },
+  { "DuplicateID",
+    [](StudyFixture &s) { ScratchDirectory::WriteFile(s.IDList(), "01\n02\n01\n04\n05\n"); },
+    { "{ids}", "3" },
+    1,
+    "{ids}: the ID 01 is listed more than once" },
+  { "MissingTargetImageFile",
+    [](StudyFixture &s) { std::remove((s.Dir() + "05_cbq_000.img").c_str()); },
+    { "{ids}", "3" },
+    1,
+    "{dir}05_cbq_000.img: the file does not exist" },
+  { "MissingAtlasSegmentationHeader",
+    [](StudyFixture &s) { std::remove(s.SegmentationHeader("03").c_str()); },
+    { "{ids}", "3" },
+    1,
+    "{dir}03_seg_000.hdr: the file does not exist" },
+  { "HeaderNotAnalyze",
+    [](StudyFixture &s) {
+      ScratchDirectory::WriteFile(s.ImageHeader("05"), std::string(348, 'x'));
+    },
+    { "{ids}", "3" },
+    1,
+    "{dir}05_cbq_000.hdr: this is not an Analyze 7.5 header" },
+  { "UnsupportedVoxelType",
+    [](StudyFixture &s) { s.WriteImage("05", kSize, AnalyzeTestFile::Complex64); },
+    { "{ids}", "3" },
+    1,
+    "{dir}05_cbq_000.hdr: the voxel type complex64 (code 32) is not supported" },
+  { "TargetOfOtherSize",
+    [](StudyFixture &s) {
+      s.WriteImage("05", { 6, 5, 3 }, AnalyzeTestFile::Int16);
+    },
+    { "{ids}", "3" },
+    1,
+    "{dir}05_cbq_000.hdr: the image is 6 x 5 x 3 voxels, but the first atlas image "
+    "{dir}01_cbq_000.hdr is 6 x 5 x 4 voxels" },
+  { "AtlasSegmentationOfOtherSize",
+    [](StudyFixture &s) {
+      s.WriteSegmentation("02", { 5, 5, 4 }, AnalyzeTestFile::UInt8);
+    },
+    { "{ids}", "3" },
+    1,
+    "{dir}02_seg_000.hdr: the image is 5 x 5 x 4 voxels" },
+  { "ShortImageFile",
+    [](StudyFixture &s) {
+      ScratchDirectory::WriteFile(s.Dir() + "05_cbq_000.img", std::string(100, '\0'));
+    },
+    { "{ids}", "3" },
+    1,
+    "{dir}05_cbq_000.img: the image file is too short" },
+  { "FractionalLabel",
+    [](StudyFixture &s) { s.WriteSegmentation("03", kSize, AnalyzeTestFile::Float32, 0.5); },
+    { "{ids}", "3" },
+    1,
+    "{dir}03_seg_000.img: the segmentation holds the value 3.5" },
+  { "DirectoryWhereTheOutputGoes",
+    [](StudyFixture &s) { mkdir(s.SegmentationHeader("05").c_str(), 0755); },
+    { "{ids}", "3" },
+    1,
+    "{dir}05_seg_000.hdr: a directory stands where the segmentation is to be written" },
 };
 
-void PrintTo(const BadInput &bad, std::ostream *out) { *out << bad.Name; }
+void PrintTo(const BadInput &bad, std::ostream *out)
+{
+  *out << bad.Name;
+}
 
 class EngineBadInputTest : public ::testing::TestWithParam<BadInput>
-{
-};
+{};
 
 TEST_P(EngineBadInputTest, IsRefusedWithNothingWritten)
 {
@@ -321,11 +375,11 @@ TEST(EngineBadInputTest, UnreadableAtlasIsRefused)
   StudyFixture study;
   chmod((study.Dir() + "02_seg_000.img").c_str(), 0);
   const auto before = study.scratch.Snapshot();
-  const CommandRun run = study.Run({study.IDList(), "3"});
+  const CommandRun run = study.Run({ study.IDList(), "3" });
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find(study.Dir() + "02_seg_000.img: the file cannot be read"),
             std::string::npos)
-      << run.Err;
+    << run.Err;
   EXPECT_EQ(study.scratch.Snapshot(), before);
 }
 

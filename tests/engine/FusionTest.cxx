@@ -36,7 +36,9 @@ Labels MakeLabels(const GridSize &size, std::vector<std::int32_t> values)
 class Sequence
 {
 public:
-  explicit Sequence(std::uint32_t seed) : state_(seed) {}
+  explicit Sequence(std::uint32_t seed)
+      : state_(seed)
+  {}
   // Returns a number in [0, 1).
   double Next()
   {
@@ -50,10 +52,10 @@ private:
 
 TEST(LabelTableTest, IndicesFollowTheOrderOfValues)
 {
-  const std::vector<Labels> volumes{MakeLabels({3, 1, 1}, {40, 0, 7}),
-                                    MakeLabels({3, 1, 1}, {7, -3, 40})};
+  const std::vector<Labels> volumes{ MakeLabels({ 3, 1, 1 }, { 40, 0, 7 }),
+                                     MakeLabels({ 3, 1, 1 }, { 7, -3, 40 }) };
   const LabelTable table = LabelTable::FromVolumes(volumes);
-  EXPECT_EQ(table.Values(), (std::vector<std::int32_t>{-3, 0, 7, 40}));
+  EXPECT_EQ(table.Values(), (std::vector<std::int32_t>{ -3, 0, 7, 40 }));
   EXPECT_EQ(table.IndexOf(-3), 0);
   EXPECT_EQ(table.IndexOf(40), 3);
   EXPECT_EQ(table.IndexOf(8), LabelTable::kNone);
@@ -65,8 +67,9 @@ TEST(LabelTableTest, WidelySpreadValuesNeedNoRoomForTheGaps)
 {
   const std::int32_t low = std::numeric_limits<std::int32_t>::min();
   const std::int32_t high = std::numeric_limits<std::int32_t>::max();
-  const LabelTable table = LabelTable::FromVolumes({MakeLabels({4, 1, 1}, {high, 0, low, 5})});
-  EXPECT_EQ(table.Values(), (std::vector<std::int32_t>{low, 0, 5, high}));
+  const LabelTable table =
+    LabelTable::FromVolumes({ MakeLabels({ 4, 1, 1 }, { high, 0, low, 5 }) });
+  EXPECT_EQ(table.Values(), (std::vector<std::int32_t>{ low, 0, 5, high }));
   EXPECT_EQ(table.IndexOf(high), 3);
   EXPECT_EQ(table.IndexOf(low), 0);
   EXPECT_EQ(table.IndexOf(6), LabelTable::kNone);
@@ -74,35 +77,36 @@ TEST(LabelTableTest, WidelySpreadValuesNeedNoRoomForTheGaps)
 
 TEST(LabelTableTest, TooManyLabelsAreRefused)
 {
-  Labels labels(GridSize{static_cast<int>(LabelTable::kMaxLabels) + 1, 1, 1});
+  Labels labels(GridSize{ static_cast<int>(LabelTable::kMaxLabels) + 1, 1, 1 });
   for (std::size_t i = 0; i < labels.VoxelCount(); ++i)
   {
     labels.Values()[i] = static_cast<std::int32_t>(3 * i);
   }
-  EXPECT_THROW(LabelTable::FromVolumes({labels}), EngineError);
+  EXPECT_THROW(LabelTable::FromVolumes({ labels }), EngineError);
 }
 
 TEST(AtlasLibraryTest, RegionIsTheGrownBoxOfLabelledVoxelsWithinTheImage)
 {
-  Labels a(GridSize{10, 8, 6}, 0);
-  Labels b(GridSize{10, 8, 6}, 0);
+  Labels a(GridSize{ 10, 8, 6 }, 0);
+  Labels b(GridSize{ 10, 8, 6 }, 0);
   a(4, 3, 2) = 1;
   b(8, 5, 2) = 9;
-  const VoxelBox box = AtlasLibrary::LabelledRegion({a, b}, 2);
-  EXPECT_EQ(box.Lower, (std::array<int, 3>{2, 1, 0}));
-  EXPECT_EQ(box.Upper, (std::array<int, 3>{10, 8, 5}));
-  EXPECT_TRUE(AtlasLibrary::LabelledRegion({Labels(GridSize{4, 4, 4}, 0)}, 2).Empty());
+  const VoxelBox box = AtlasLibrary::LabelledRegion({ a, b }, 2);
+  EXPECT_EQ(box.Lower, (std::array<int, 3>{ 2, 1, 0 }));
+  EXPECT_EQ(box.Upper, (std::array<int, 3>{ 10, 8, 5 }));
+  EXPECT_TRUE(AtlasLibrary::LabelledRegion({ Labels(GridSize{ 4, 4, 4 }, 0) }, 2).Empty());
 }
 
 TEST(AtlasLibraryTest, PaddingRepeatsTheImageEdge)
 {
-  Image image(GridSize{3, 1, 1});
-  image.Values() = {1.0f, 2.0f, 3.0f};
-  const AtlasLibrary library({image}, {MakeLabels({3, 1, 1}, {1, 2, 3})}, {0, 2, true, 0});
-  ASSERT_EQ(library.PaddedSize(), (GridSize{7, 5, 5}));
+  Image image(GridSize{ 3, 1, 1 });
+  image.Values() = { 1.0f, 2.0f, 3.0f };
+  const AtlasLibrary library({ image }, { MakeLabels({ 3, 1, 1 }, { 1, 2, 3 }) },
+                             { 0, 2, true, 0 });
+  ASSERT_EQ(library.PaddedSize(), (GridSize{ 7, 5, 5 }));
   const Volume<LabelTable::Index> &labels = library.LabelIndices(0);
   std::vector<LabelTable::Index> row(&labels(0, 2, 2), &labels(0, 2, 2) + 7);
-  EXPECT_EQ(row, (std::vector<LabelTable::Index>{0, 0, 0, 1, 2, 2, 2}));
+  EXPECT_EQ(row, (std::vector<LabelTable::Index>{ 0, 0, 0, 1, 2, 2, 2 }));
   // Normalised to zero mean and unit deviation: 1, 2, 3 become -1.22, 0, 1.22.
   const Image &intensities = library.Intensities(0);
   EXPECT_NEAR(intensities(0, 0, 0), -1.2247f, 1e-4);
@@ -112,20 +116,20 @@ TEST(AtlasLibraryTest, PaddingRepeatsTheImageEdge)
 
 TEST(MajorityVotingTest, MostVotesWinAndTiesGoToTheSmallestValue)
 {
-  const GridSize size{4, 1, 1};
-  const std::vector<Labels> labels{MakeLabels(size, {1000000, 1000000, -7, 3}),
-                                   MakeLabels(size, {1000000, 65000, 65000, 3}),
-                                   MakeLabels(size, {-7, 65000, 5, 3})};
+  const GridSize size{ 4, 1, 1 };
+  const std::vector<Labels> labels{ MakeLabels(size, { 1000000, 1000000, -7, 3 }),
+                                    MakeLabels(size, { 1000000, 65000, 65000, 3 }),
+                                    MakeLabels(size, { -7, 65000, 5, 3 }) };
   const std::vector<Image> images(3, Image(size, 1.0f));
   const MajorityVoting voting;
   const AtlasLibrary library(images, labels, voting.LibraryPreparation());
   const Labels result = voting.Segment(library, Image(size, 1.0f));
-  EXPECT_EQ(result.Values(), (std::vector<std::int32_t>{1000000, 65000, -7, 3}));
+  EXPECT_EQ(result.Values(), (std::vector<std::int32_t>{ 1000000, 65000, -7, 3 }));
 }
 
 TEST(MajorityVotingTest, OutsideTheLabelledRegionEverythingIsBackground)
 {
-  const GridSize size{9, 9, 9};
+  const GridSize size{ 9, 9, 9 };
   std::vector<Labels> labels(3, Labels(size, 0));
   labels[0](4, 4, 4) = 2;
   labels[1](4, 4, 4) = 2;
@@ -161,7 +165,7 @@ TEST(PatchBasedFusionTest, MisplacedAtlasesAreCorrectedByTheirPatches)
   // The target's edge lies at x = 5; one atlas has it one voxel early and
   // two one voxel late, each with its own brightness. Majority voting
   // follows the two late atlases at x = 5; the patches find the edge.
-  const GridSize size{10, 4, 4};
+  const GridSize size{ 10, 4, 4 };
   Image target;
   Labels truth;
   MakeStep(size, 5, 10.0f, 50.0f, target, truth);
@@ -185,7 +189,7 @@ TEST(PatchBasedFusionTest, WithoutSearchTheBestMatchingAtlasWinsEachVoxel)
 {
   // Search radius 0: one candidate per atlas. Where the atlases disagree,
   // the one whose patch looks like the target's carries the vote.
-  const GridSize size{6, 3, 3};
+  const GridSize size{ 6, 3, 3 };
   Image target;
   Labels truth;
   MakeStep(size, 3, 0.0f, 1.0f, target, truth);
@@ -272,7 +276,7 @@ Labels ReferenceFusion(const std::vector<Image> &images, const std::vector<Label
         for (std::size_t c = 0; c < distances.size(); ++c)
         {
           votes[candidates[c]] += PatchBasedFusion::ExpNegative(
-              -(distances[c] - nearest) / (nearest + PatchBasedFusion::kEpsilon));
+            -(distances[c] - nearest) / (nearest + PatchBasedFusion::kEpsilon));
         }
         std::int32_t best = votes.begin()->first;
         for (const auto &[label, weight] : votes)
@@ -310,15 +314,17 @@ struct BlobStudy
         for (int y = 0; y < size[1]; ++y)
           for (int x = 0; x < size[0]; ++x)
           {
-            const double r = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy) +
-                                       (z - cz) * (z - cz));
+            const double r =
+              std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy) + (z - cz) * (z - cz));
             int label = 0;
             if (r < 1.8)
               label = 30;
             else if (r < 3.2)
               label = x < cx ? 4 : 9;
-            image(x, y, z) =
-                static_cast<float>(gain * (label == 30 ? 90 : label ? 60 : 20) + 8 * random.Next());
+            image(x, y, z) = static_cast<float>(gain * (label == 30 ? 90
+                                                        : label     ? 60
+                                                                    : 20) +
+                                                8 * random.Next());
             if (labels)
             {
               (*labels)(x, y, z) = label;
@@ -347,25 +353,24 @@ void PrintTo(const RadiusCase &c, std::ostream *out)
 }
 
 class PatchBasedReferenceTest : public ::testing::TestWithParam<RadiusCase>
-{
-};
+{};
 
 TEST_P(PatchBasedReferenceTest, EqualsThePlainComputationOverTheWholeImage)
 {
   const RadiusCase radii = GetParam();
-  const BlobStudy study({10, 9, 7}, 3, 17u + radii.Patch * 5u + radii.Search);
+  const BlobStudy study({ 10, 9, 7 }, 3, 17u + radii.Patch * 5u + radii.Search);
   const PatchBasedFusion fusion(radii.Patch, radii.Search);
   const AtlasLibrary library(study.Images, study.LabelVolumes, fusion.LibraryPreparation());
   ASSERT_LT(library.Region().VoxelCount(), study.Target.VoxelCount());
   const Labels expected =
-      ReferenceFusion(study.Images, study.LabelVolumes, study.Target, radii.Patch, radii.Search);
+    ReferenceFusion(study.Images, study.LabelVolumes, study.Target, radii.Patch, radii.Search);
   const Labels result = fusion.Segment(library, study.Target);
   EXPECT_EQ(result.Values(), expected.Values());
 }
 
 INSTANTIATE_TEST_SUITE_P(Radii, PatchBasedReferenceTest,
-                         ::testing::Values(RadiusCase{0, 0}, RadiusCase{1, 1}, RadiusCase{2, 1},
-                                           RadiusCase{1, 2}),
+                         ::testing::Values(RadiusCase{ 0, 0 }, RadiusCase{ 1, 1 },
+                                           RadiusCase{ 2, 1 }, RadiusCase{ 1, 2 }),
                          [](const ::testing::TestParamInfo<RadiusCase> &info) {
                            return "patch" + std::to_string(info.param.Patch) + "_search" +
                                   std::to_string(info.param.Search);
@@ -373,15 +378,15 @@ INSTANTIATE_TEST_SUITE_P(Radii, PatchBasedReferenceTest,
 
 TEST(PatchBasedFusionTest, ResultDoesNotDependOnTheNumberOfThreads)
 {
-  const BlobStudy study({16, 14, 11}, 4, 99u);
+  const BlobStudy study({ 16, 14, 11 }, 4, 99u);
   PatchBasedFusion fusion(1, 1);
   const AtlasLibrary library(study.Images, study.LabelVolumes, fusion.LibraryPreparation());
   fusion.SetThreads(1);
   const Labels one = fusion.Segment(library, study.Target);
   fusion.SetThreads(3);
   std::vector<double> fractions;
-  const Labels three = fusion.Segment(library, study.Target,
-                                      [&](double f) { fractions.push_back(f); });
+  const Labels three =
+    fusion.Segment(library, study.Target, [&](double f) { fractions.push_back(f); });
   EXPECT_EQ(one.Values(), three.Values());
   EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
   for (double f : fractions)
@@ -393,7 +398,7 @@ TEST(PatchBasedFusionTest, ResultDoesNotDependOnTheNumberOfThreads)
 
 TEST(PatchBasedFusionTest, AtlasesWithoutLabelsGiveAnEmptySegmentation)
 {
-  const GridSize size{5, 5, 5};
+  const GridSize size{ 5, 5, 5 };
   const std::vector<Image> images(2, Image(size, 3.0f));
   const std::vector<Labels> labels(2, Labels(size, 0));
   const PatchBasedFusion fusion;

@@ -26,7 +26,7 @@ TEST(ParallelLoopTest, EveryItemRunsOnceOnAWorkerOfItsOwn)
 {
   const std::size_t count = 1000;
   std::vector<std::atomic<int>> runs(count);
-  std::atomic<bool> workerInRange{true};
+  std::atomic<bool> workerInRange{ true };
   ParallelLoop::Run(count, 4, [&](std::size_t item, unsigned worker) {
     ++runs[item];
     if (worker >= 4)
@@ -68,13 +68,13 @@ TEST(ProgressReporterTest, WritesWholeLinesInTheCommonFormat)
   progress.End();
   const std::string text = out.str();
   const std::regex expected(
-      "<filter-start><filter-name>MajorityVoting</filter-name><filter-comment>Segmenting "
-      "&lt;11&gt; &amp; more</filter-comment></filter-start>\n"
-      "<filter-progress>0.0000</filter-progress>\n"
-      "<filter-progress>0.5000</filter-progress>\n"
-      "<filter-progress>1.0000</filter-progress>\n"
-      "<filter-end><filter-name>MajorityVoting</filter-name><filter-time>[0-9]+\\.[0-9]{3}"
-      "</filter-time></filter-end>\n");
+    "<filter-start><filter-name>MajorityVoting</filter-name><filter-comment>Segmenting "
+    "&lt;11&gt; &amp; more</filter-comment></filter-start>\n"
+    "<filter-progress>0.0000</filter-progress>\n"
+    "<filter-progress>0.5000</filter-progress>\n"
+    "<filter-progress>1.0000</filter-progress>\n"
+    "<filter-end><filter-name>MajorityVoting</filter-name><filter-time>[0-9]+\\.[0-9]{3}"
+    "</filter-time></filter-end>\n");
   EXPECT_TRUE(std::regex_match(text, expected)) << text;
 }
 
@@ -128,13 +128,14 @@ TEST_F(EngineSettingsTest, BadLinesAreRefusedWithFileAndLine)
     const char *Text;
     const char *Words;
   } cases[] = {
-      {"method = best\n", "line 1: the method \"best\" is unknown"},
-      {"\n# fine\npatch_radius = 6\n", "line 3: the value \"6\" must be a whole number from 0 to 5"},
-      {"search_radius = -1\n", "line 1: the value \"-1\""},
-      {"threads = two\n", "line 1: the value \"two\""},
-      {"threads = 2 4\n", "line 1: the value \"2 4\""},
-      {"radius = 2\n", "line 1: the setting \"radius\" is unknown"},
-      {"method patch\n", "line 1: expected a line of the form key = value"},
+    { "method = best\n", "line 1: the method \"best\" is unknown" },
+    { "\n# fine\npatch_radius = 6\n",
+      "line 3: the value \"6\" must be a whole number from 0 to 5" },
+    { "search_radius = -1\n", "line 1: the value \"-1\"" },
+    { "threads = two\n", "line 1: the value \"two\"" },
+    { "threads = 2 4\n", "line 1: the value \"2 4\"" },
+    { "radius = 2\n", "line 1: the setting \"radius\" is unknown" },
+    { "method patch\n", "line 1: expected a line of the form key = value" },
   };
   for (const auto &c : cases)
   {

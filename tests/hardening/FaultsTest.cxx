@@ -135,9 +135,9 @@ protected:
   // event loop turning and other clients' sends answered.
   void ExpectResponsive()
   {
-    EXPECT_NE(Eval(std::string(this->Gui->StartButton()->GetWidget()->GetWidgetName()) +
-                   " cget -state"),
-              "disabled");
+    EXPECT_NE(
+      Eval(std::string(this->Gui->StartButton()->GetWidget()->GetWidgetName()) + " cget -state"),
+      "disabled");
     EXPECT_TRUE(this->EventLoopTurns());
     EXPECT_TRUE(this->AnswersSend());
     EXPECT_EQ(this->TakeBackgroundErrors(), std::vector<std::string>{});
@@ -225,8 +225,8 @@ TEST_F(Faults, EngineClosesOrKeepsItsOutputStreams)
     { "closes them and succeeds", "exec >&- 2>&- <&-\nsleep 0.1\nexit 0\n", Look::Plain(kDone) },
     { "closes them, then fails to write", "exec >&- 2>&- <&-\necho lost || exit 7\nexit 0\n",
       Look::Alert(kFailed) },
-    { "leaves a child holding them",
-      "sleep 300 &\necho $! > '" + child + "'\nexit 0\n", Look::Plain(kDone) },
+    { "leaves a child holding them", "sleep 300 &\necho $! > '" + child + "'\nexit 0\n",
+      Look::Plain(kDone) },
   };
   for (const Case &c : cases)
   {
@@ -311,8 +311,8 @@ TEST_F(Faults, StudyChangesBetweenSelectionAndRun)
       },
       "/", false, Look::Alert(kMissingData), kDataLine },
     { "study folder made unreadable",
-      [](const std::string &dir, const std::string &) { ASSERT_EQ(chmod(dir.c_str(), 0), 0); },
-      "/", true, Look::Alert(kMissingList), "" },
+      [](const std::string &dir, const std::string &) { ASSERT_EQ(chmod(dir.c_str(), 0), 0); }, "/",
+      true, Look::Alert(kMissingList), "" },
     { "ID list made unreadable",
       [](const std::string &, const std::string &list) { ASSERT_EQ(chmod(list.c_str(), 0), 0); },
       "/", true, Look::Alert(kMissingList), "" },
@@ -409,8 +409,7 @@ TEST_F(Faults, FullDiskUnderTheEngine)
     const std::string block(4096, 'x');
     while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
            std::fflush(filler) == 0)
-    {
-    }
+    {}
     std::fclose(filler);
   }
   this->WriteEngine("head -c 65536 /dev/zero 2>/dev/null > '" + results +

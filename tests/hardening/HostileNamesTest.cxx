@@ -18,11 +18,11 @@ const char kTooLong[] = "A file path is too long (more than 1023 characters).";
 
 enum class Outcome
 {
-  Engine,   // reaches the engine unchanged
-  Blank,    // refused for its blank
-  Refused,  // refused for one of & ^ % !
-  TooLong,  // refused for its length
-  NoData    // its data files are sought in another folder and not found
+  Engine, // reaches the engine unchanged
+  Blank, // refused for its blank
+  Refused, // refused for one of & ^ % !
+  TooLong, // refused for its length
+  NoData // its data files are sought in another folder and not found
 };
 
 // The bytes from 'first' to 'last' without '/' and without those in 'drop'.
@@ -56,8 +56,7 @@ std::string FolderOfLength(const std::string &base, std::size_t length)
 }
 
 class HostileNames : public LauncherRun
-{
-};
+{};
 
 TEST_F(HostileNames, AreListedAndRefusedOrHandedOnExactly)
 {
@@ -65,7 +64,7 @@ TEST_F(HostileNames, AreListedAndRefusedOrHandedOnExactly)
   {
     const char *Name;
     std::string Folder; // below the study's own folder; may be empty
-    std::string List;   // the ID list file's name
+    std::string List; // the ID list file's name
     Outcome Expected;
   };
   const std::string every = Bytes(1, 255);
@@ -91,8 +90,7 @@ TEST_F(HostileNames, AreListedAndRefusedOrHandedOnExactly)
     { "a leading tilde", "~", "~root.txt", Outcome::Engine },
     { "a tilde folder", "~root", "~.txt", Outcome::Engine },
     { "line ends and escapes", "line\nbreak", "\r\n\x1b[31m.txt", Outcome::Engine },
-    { "shell syntax",
-      "$(touch\tshell-made)",
+    { "shell syntax", "$(touch\tshell-made)",
       "`touch\tquote-made`;touch\tsemi-made|tee\tpipe-made>redirect-made<x&&y.txt",
       Outcome::Refused },
     { "shell syntax without &", "$(touch\tshell-made)",

@@ -156,8 +156,7 @@ int RunServingEvents(std::vector<std::string> words)
       return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     while (Tcl_DoOneEvent(TCL_DONT_WAIT))
-    {
-    }
+    {}
     usleep(1000);
   }
   kill(pid, SIGKILL);
@@ -362,8 +361,7 @@ bool LauncherRun::EventLoopTurns()
   for (int i = 0; i < 5000; ++i)
   {
     while (Tcl_DoOneEvent(TCL_DONT_WAIT))
-    {
-    }
+    {}
     if (Eval("set ::hardening_turned") == "1")
     {
       return true;
@@ -380,8 +378,7 @@ bool LauncherRun::AnswersSend()
                            "exit [catch {send -- {"
                         << Eval("tk appname") << "} {set ::hardening_sent 1}}]\n";
   Eval("set ::hardening_sent 0");
-  return RunServingEvents({ QUILOR_TEST_KWSH, script }) == 0 &&
-         Eval("set ::hardening_sent") == "1";
+  return RunServingEvents({ QUILOR_TEST_KWSH, script }) == 0 && Eval("set ::hardening_sent") == "1";
 }
 
 std::vector<std::string> LauncherRun::TakeBackgroundErrors()

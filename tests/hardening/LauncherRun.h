@@ -99,10 +99,10 @@ protected:
   static const char kRecordLine[];
 
   TestPanel *Gui = nullptr;
-  std::string Root;    // everything of the test is below this folder
+  std::string Root; // everything of the test is below this folder
   std::string Install; // the stand-in installation folder
-  std::string Record;  // where the engine records its arguments
-  std::string Work;    // the current folder during the test
+  std::string Record; // where the engine records its arguments
+  std::string Work; // the current folder during the test
 };
 
 #endif

@@ -59,7 +59,10 @@ int RunShell(const std::string &command)
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string Quoted(const fs::path &path) { return "'" + path.string() + "'"; }
+std::string Quoted(const fs::path &path)
+{
+  return "'" + path.string() + "'";
+}
 
 class IconExport : public ::testing::Test
 {
@@ -75,7 +78,7 @@ protected:
   int Export(const std::string &arguments)
   {
     return RunShell(std::string(QUILOR_ICON_EXPORT) + " " + Quoted(folder_) + " " + arguments +
-               " 2>/dev/null");
+                    " 2>/dev/null");
   }
 
   fs::path Icon(int size) const

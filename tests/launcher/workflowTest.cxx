@@ -370,8 +370,8 @@ TEST_F(Workflow, MissingDataFiles)
   {
     const char *Missing;
   };
-  for (const char *missing : { "03_cbq_000.hdr", "05_cbq_000.img", "02_seg_000.img",
-                               "01_seg_000.hdr" })
+  for (const char *missing :
+       { "03_cbq_000.hdr", "05_cbq_000.img", "02_seg_000.img", "01_seg_000.hdr" })
   {
     std::string dir = this->Root + "/m" + missing;
     std::string path = this->MakeStudy(dir, { "01", "02", "03", "04", "05" }, 2);
@@ -470,7 +470,8 @@ TEST_F(Workflow, PressDuringARunStartsNoSecondEngine)
   // panel's callback through Tk's send, and a real pointer click is queued
   // on the button.
   WriteFile(script, "wm withdraw .\n"
-                    "send -- {" + app + "} {" + button + " invoke; " + panel +
+                    "send -- {" +
+                      app + "} {" + button + " invoke; " + panel +
                       " QUILORRunCallback}\n"
                       "exit\n");
   Eval("update");
@@ -478,7 +479,8 @@ TEST_F(Workflow, PressDuringARunStartsNoSecondEngine)
   std::string y = Eval("expr {[winfo rooty " + button + "] + [winfo height " + button + "] / 2}");
   std::string click = "xdotool mousemove " + x + " " + y + " click 1\n";
   this->WriteEngine("printf '%s\\n' \"$#\" \"$@\" >> \"$QUILOR_TEST_RECORD\"\n"
-                    "\"" QUILOR_TEST_KWSH "\" \"" + script + "\"\n" + click + "sleep 0.3\nexit 0\n");
+                    "\"" QUILOR_TEST_KWSH "\" \"" +
+                    script + "\"\n" + click + "sleep 0.3\nexit 0\n");
   this->Press(path, "1");
   for (int i = 0; i < 20; ++i)
   {

@@ -114,20 +114,20 @@ TEST(ReadImageIDList, CountsBytesAndSkipsWhitespace)
 {
   using namespace std::string_literals;
   const IDListCase cases[] = {
-    {"nine bytes, line feeds", "01\n02\n03\n", {"01", "02", "03"}},
-    {"nine bytes, blanks", "01 02 03 ", {"01", "02", "03"}},
-    {"eight bytes, last ID not counted", "01\n02\n03", {"01", "02"}},
-    {"two bytes", "01", {}},
-    {"one byte", "\n", {}},
-    {"empty file", "", {}},
-    {"CRLF lines, count 4", "01\r\n02\r\n03\r\n", {"01", "02", "03", ""}},
-    {"three-character line shifts the next ID", "123\n45\n", {"12", "34"}},
-    {"three-character line, three IDs", "123\n45\n67\n", {"12", "34", "56"}},
-    {"whitespace between the two characters", "0 1\t2\n3\v4\f5", {"01", "23", "45"}},
-    {"file ends inside an ID", "01 2      ", {"01", "2", ""}},
-    {"whitespace only", "   \n\n\n", {"", ""}},
-    {"bytes that are not ASCII", "\xc3\xa9\n\xff\x80 ", {"\xc3\xa9", "\xff\x80"}},
-    {"a NUL byte is a character", "0\0001\n"s, {"0"}},
+    { "nine bytes, line feeds", "01\n02\n03\n", { "01", "02", "03" } },
+    { "nine bytes, blanks", "01 02 03 ", { "01", "02", "03" } },
+    { "eight bytes, last ID not counted", "01\n02\n03", { "01", "02" } },
+    { "two bytes", "01", {} },
+    { "one byte", "\n", {} },
+    { "empty file", "", {} },
+    { "CRLF lines, count 4", "01\r\n02\r\n03\r\n", { "01", "02", "03", "" } },
+    { "three-character line shifts the next ID", "123\n45\n", { "12", "34" } },
+    { "three-character line, three IDs", "123\n45\n67\n", { "12", "34", "56" } },
+    { "whitespace between the two characters", "0 1\t2\n3\v4\f5", { "01", "23", "45" } },
+    { "file ends inside an ID", "01 2      ", { "01", "2", "" } },
+    { "whitespace only", "   \n\n\n", { "", "" } },
+    { "bytes that are not ASCII", "\xc3\xa9\n\xff\x80 ", { "\xc3\xa9", "\xff\x80" } },
+    { "a NUL byte is a character", "0\0001\n"s, { "0" } },
   };
   TempDir dir;
   for (const IDListCase &c : cases)
@@ -141,12 +141,13 @@ TEST(ReadImageIDList, KeepsIDsWholeAcrossALongFile)
 {
   // Mixed separators, and IDs split by whitespace, spread over far more
   // bytes than any read buffer holds.
-  const char separators[] = {'\n', ' ', '\t'};
+  const char separators[] = { '\n', ' ', '\t' };
   std::string bytes;
   std::vector<std::string> expected;
   for (int i = 0; i < 200000; ++i)
   {
-    const std::string id = {static_cast<char>('A' + i % 26), static_cast<char>('a' + i / 26 % 26)};
+    const std::string id = { static_cast<char>('A' + i % 26),
+                             static_cast<char>('a' + i / 26 % 26) };
     expected.push_back(id);
     if (i % 7 == 3)
     {
@@ -186,14 +187,14 @@ TEST(GetDataDirectory, CutsAfterTheLastSeparatorOfEitherKind)
     const char *path;
     const char *directory;
   } cases[] = {
-    {"C:/study/ids.txt", "C:/study/"},
-    {"C:/data\\x\\ids.txt", "C:/data\\x\\"},
-    {"C:\\data/x/ids.txt", "C:\\data/x/"},
-    {"C:\\study\\ids.txt", "C:\\study\\"},
-    {"/ids.txt", "/"},
-    {"C:/study/", "C:/study/"},
-    {"ids.txt", ""},
-    {"", ""},
+    { "C:/study/ids.txt", "C:/study/" },
+    { "C:/data\\x\\ids.txt", "C:/data\\x\\" },
+    { "C:\\data/x/ids.txt", "C:\\data/x/" },
+    { "C:\\study\\ids.txt", "C:\\study\\" },
+    { "/ids.txt", "/" },
+    { "C:/study/", "C:/study/" },
+    { "ids.txt", "" },
+    { "", "" },
   };
   for (const auto &c : cases)
   {
@@ -211,9 +212,9 @@ TEST(MakeEnginePath, AppendsTheEngineWithAForwardSlash)
     const char *directory;
     const char *engine;
   } cases[] = {
-    {"C:/apps/tool", "C:/apps/tool/QUILOR_command.exe"},
-    {"C:\\Program Files\\QUILOR", "C:\\Program Files\\QUILOR/QUILOR_command.exe"},
-    {"", "/QUILOR_command.exe"},
+    { "C:/apps/tool", "C:/apps/tool/QUILOR_command.exe" },
+    { "C:\\Program Files\\QUILOR", "C:\\Program Files\\QUILOR/QUILOR_command.exe" },
+    { "", "/QUILOR_command.exe" },
   };
   for (const auto &c : cases)
   {
@@ -237,11 +238,11 @@ TEST(MakeDataFileName, FormsBothPairsOfAnID)
     const char *header;
     const char *image;
   } cases[] = {
-    {"07", kImageSuffix, "C:/study/07_cbq_000.hdr", "C:/study/07_cbq_000.img"},
-    {"07", kSegmentationSuffix, "C:/study/07_seg_000.hdr", "C:/study/07_seg_000.img"},
-    {"7", kImageSuffix, "C:/study/7_cbq_000.hdr", "C:/study/7_cbq_000.img"},
-    {"", kImageSuffix, "C:/study/_cbq_000.hdr", "C:/study/_cbq_000.img"},
-    {"", kSegmentationSuffix, "C:/study/_seg_000.hdr", "C:/study/_seg_000.img"},
+    { "07", kImageSuffix, "C:/study/07_cbq_000.hdr", "C:/study/07_cbq_000.img" },
+    { "07", kSegmentationSuffix, "C:/study/07_seg_000.hdr", "C:/study/07_seg_000.img" },
+    { "7", kImageSuffix, "C:/study/7_cbq_000.hdr", "C:/study/7_cbq_000.img" },
+    { "", kImageSuffix, "C:/study/_cbq_000.hdr", "C:/study/_cbq_000.img" },
+    { "", kSegmentationSuffix, "C:/study/_seg_000.hdr", "C:/study/_seg_000.img" },
   };
   for (const auto &c : cases)
   {
@@ -260,11 +261,11 @@ TEST(MakeImageFileName, OverwritesTheLastThreeCharacters)
     const char *header;
     const char *image;
   } cases[] = {
-    {"C:/study/07_cbq_000.hdr", "C:/study/07_cbq_000.img"},
-    {"name.HDR", "name.img"},
-    {"abc", "img"},
-    {"ab", ""},
-    {"", ""},
+    { "C:/study/07_cbq_000.hdr", "C:/study/07_cbq_000.img" },
+    { "name.HDR", "name.img" },
+    { "abc", "img" },
+    { "ab", "" },
+    { "", "" },
   };
   for (const auto &c : cases)
   {
@@ -281,7 +282,7 @@ TEST(PathLength, EveryHelperRefusesOneCharacterTooMany)
 {
   const std::size_t engineName = std::strlen("/QUILOR_command.exe");
   const std::size_t idAndSuffix = 2 + std::strlen(kImageSuffix);
-  for (const std::size_t length : {kMaxPathLength, kMaxPathLength + 1})
+  for (const std::size_t length : { kMaxPathLength, kMaxPathLength + 1 })
   {
     const bool fits = length <= kMaxPathLength;
     SCOPED_TRACE(length);
@@ -295,9 +296,9 @@ TEST(PathLength, EveryHelperRefusesOneCharacterTooMany)
     EXPECT_EQ(out.size(), fits ? length - 7 : 0);
 
     out = "stale";
-    EXPECT_EQ(quilor::MakeDataFileName(std::string(length - idAndSuffix, 'd'), ID("07"),
-                                       kImageSuffix, out),
-              fits);
+    EXPECT_EQ(
+      quilor::MakeDataFileName(std::string(length - idAndSuffix, 'd'), ID("07"), kImageSuffix, out),
+      fits);
     EXPECT_EQ(out.size(), fits ? length : 0);
 
     out = "stale";
@@ -321,7 +322,7 @@ TEST(PathLength, FilesBeyondTheLongestPathAreNotUsed)
   ASSERT_EQ(access(tooLong.c_str(), R_OK), 0);
 
   EXPECT_TRUE(quilor::DataFileExists(longest));
-  EXPECT_EQ(Texts(quilor::ReadImageIDList(longest)), std::vector<std::string>{"01"});
+  EXPECT_EQ(Texts(quilor::ReadImageIDList(longest)), std::vector<std::string>{ "01" });
   EXPECT_FALSE(quilor::DataFileExists(tooLong));
   EXPECT_TRUE(quilor::ReadImageIDList(tooLong).empty());
 }
@@ -406,15 +407,15 @@ TEST(MakeEngineCommandLine, FormsTheTextPieceByPiece)
     int count;
     const char *text;
   } cases[] = {
-    {"C:/apps/tool/QUILOR_command.exe", "C:/study/ids.txt", 3,
-     "\"C:/apps/tool/QUILOR_command.exe\" C:/study/ids.txt 3\t\n"},
-    {"C:/Program Files/QUILOR/QUILOR_command.exe", "C:/study/ids.txt", 12,
-     "\"C:/Program Files/QUILOR/QUILOR_command.exe\" C:/study/ids.txt 12\t\n"},
-    {"e", "i", 0, "\"e\" i 0\t\n"},
-    {"e", "i", -1, "\"e\" i -1\t\n"},
-    {"e", "i", INT_MAX, "\"e\" i 2147483647\t\n"},
-    {"e", "i", INT_MIN, "\"e\" i -2147483648\t\n"},
-    {"", "", 1, "\"\"  1\t\n"},
+    { "C:/apps/tool/QUILOR_command.exe", "C:/study/ids.txt", 3,
+      "\"C:/apps/tool/QUILOR_command.exe\" C:/study/ids.txt 3\t\n" },
+    { "C:/Program Files/QUILOR/QUILOR_command.exe", "C:/study/ids.txt", 12,
+      "\"C:/Program Files/QUILOR/QUILOR_command.exe\" C:/study/ids.txt 12\t\n" },
+    { "e", "i", 0, "\"e\" i 0\t\n" },
+    { "e", "i", -1, "\"e\" i -1\t\n" },
+    { "e", "i", INT_MAX, "\"e\" i 2147483647\t\n" },
+    { "e", "i", INT_MIN, "\"e\" i -2147483648\t\n" },
+    { "", "", 1, "\"\"  1\t\n" },
   };
   for (const auto &c : cases)
   {

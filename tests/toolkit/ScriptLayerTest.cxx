@@ -35,7 +35,10 @@ int ThrowingCppCommand(vtkObject *op, Tcl_Interp *interp, int argc, char *argv[]
     ThrowingSuper,
     ThrowingCommand,
     {
-      { "Boom", 2, {}, "void Boom ();",
+      { "Boom",
+        2,
+        {},
+        "void Boom ();",
         [](vtkObject *, Tcl_Interp *, int, char **) -> int {
           throw std::runtime_error("the operation failed");
         } },

@@ -7,7 +7,9 @@
 class vtkIndent
 {
 public:
-  explicit vtkIndent(int level = 0) : Indent(level) {}
+  explicit vtkIndent(int level = 0)
+      : Indent(level)
+  {}
   vtkIndent GetNextIndent() const { return vtkIndent(this->Indent + 1); }
   int GetLevel() const { return this->Indent; }
 

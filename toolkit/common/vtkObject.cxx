@@ -195,8 +195,8 @@ void vtkObject::PrintSelf(std::ostream &os, vtkIndent indent)
     os << indent << "Registered Events:\n";
     for (const Observer &o : this->Observers)
     {
-      os << indent.GetNextIndent() << vtkCommand::GetStringFromEventId(o.Event) << " ("
-         << o.Tag << ")\n";
+      os << indent.GetNextIndent() << vtkCommand::GetStringFromEventId(o.Event) << " (" << o.Tag
+         << ")\n";
     }
   }
 }

@@ -2,7 +2,9 @@
 
 #include <sstream>
 
-vtkObjectBase::vtkObjectBase() : ReferenceCount(1) {}
+vtkObjectBase::vtkObjectBase()
+    : ReferenceCount(1)
+{}
 
 vtkObjectBase::~vtkObjectBase()
 {
@@ -76,8 +78,7 @@ void vtkObjectBase::Print(std::ostream &os)
 
 void vtkObjectBase::PrintHeader(std::ostream &os, vtkIndent indent)
 {
-  os << indent << this->GetClassName() << " (" << static_cast<const void *>(this)
-     << ")\n";
+  os << indent << this->GetClassName() << " (" << static_cast<const void *>(this) << ")\n";
 }
 
 void vtkObjectBase::PrintSelf(std::ostream &os, vtkIndent indent)

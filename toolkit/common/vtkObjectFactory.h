@@ -36,8 +36,8 @@ protected:
   vtkObjectFactory() = default;
   ~vtkObjectFactory() override = default;
 
-  void RegisterOverride(const char *classOverride, const char *subclass,
-                        const char *description, int enableFlag, CreateFunction create);
+  void RegisterOverride(const char *classOverride, const char *subclass, const char *description,
+                        int enableFlag, CreateFunction create);
 
   // Returns a new object for 'className', or null when this factory has no
   // enabled override of it.

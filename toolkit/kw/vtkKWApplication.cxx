@@ -167,8 +167,8 @@ Tcl_Interp *vtkKWApplication::InitializeTcl(int argc, char *argv[], std::ostream
   }
   Tcl_SetVar2Ex(interp, "argv", nullptr, words, TCL_GLOBAL_ONLY);
   Tcl_SetVar2Ex(interp, "argc", nullptr, Tcl_NewIntObj(argc > 0 ? argc - 1 : 0), TCL_GLOBAL_ONLY);
-  Tcl_SetVar2Ex(interp, "argv0", nullptr,
-                Tcl_NewStringObj(argc > 0 && argv ? argv[0] : "", -1), TCL_GLOBAL_ONLY);
+  Tcl_SetVar2Ex(interp, "argv0", nullptr, Tcl_NewStringObj(argc > 0 && argv ? argv[0] : "", -1),
+                TCL_GLOBAL_ONLY);
   Tcl_SetVar(interp, "tcl_interactive", "0", TCL_GLOBAL_ONLY);
 
   if (!Report(interp, Tcl_Init(interp), "Tcl_Init", err) ||
@@ -361,8 +361,8 @@ const char *vtkKWApplication::ScriptV(const char *format, va_list args)
 
   if (Tcl_EvalEx(MainInterp, buffer.data(), length, TCL_EVAL_GLOBAL) != TCL_OK)
   {
-    std::cerr << "Script error: " << Tcl_GetStringResult(MainInterp) << "\n  while evaluating: "
-              << buffer.data() << std::endl;
+    std::cerr << "Script error: " << Tcl_GetStringResult(MainInterp)
+              << "\n  while evaluating: " << buffer.data() << std::endl;
   }
   return Tcl_GetStringResult(MainInterp);
 }
@@ -380,7 +380,8 @@ int vtkKWApplication::EvaluateWords(const std::vector<std::string> &words)
     Tcl_IncrRefCount(o);
     objv.push_back(o);
   }
-  int status = Tcl_EvalObjv(MainInterp, static_cast<int>(objv.size()), objv.data(), TCL_EVAL_GLOBAL);
+  int status =
+    Tcl_EvalObjv(MainInterp, static_cast<int>(objv.size()), objv.data(), TCL_EVAL_GLOBAL);
   for (Tcl_Obj *o : objv)
   {
     Tcl_DecrRefCount(o);

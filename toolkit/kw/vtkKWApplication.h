@@ -94,7 +94,10 @@ public:
   virtual int Exit();
 
   // Returns 1 while Exit runs (prompt included).
-  int GetInExit() const { return this->InExit; }
+  int GetInExit() const
+  {
+    return this->InExit;
+  }
 
 protected:
   vtkKWApplication();

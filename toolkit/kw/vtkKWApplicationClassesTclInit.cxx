@@ -10,8 +10,7 @@
 
 int vtkKWApplicationClasses_TclInit(Tcl_Interp *interp)
 {
-  vtkTclCreateNew(interp, "vtkKWApplication", vtkKWApplicationNewCommand,
-                  vtkKWApplicationCommand);
+  vtkTclCreateNew(interp, "vtkKWApplication", vtkKWApplicationNewCommand, vtkKWApplicationCommand);
   vtkTclCreateNew(interp, "vtkKWWidget", vtkKWWidgetNewCommand, vtkKWWidgetCommand);
   vtkTclCreateNew(interp, "vtkKWFrame", vtkKWFrameNewCommand, vtkKWFrameCommand);
   vtkTclCreateNew(interp, "vtkKWTopLevel", vtkKWTopLevelNewCommand, vtkKWTopLevelCommand);

@@ -92,14 +92,14 @@ void vtkKWDirectoryExplorer::CreateWidget()
                         "-xscrollcommand",
                         Utilities::MakeList({ Utilities::GetAutoScrollCommand(app), xs }) });
   this->ColumnWidth = InitialColumnWidth;
-  this->EvaluateWords({ this->TreeName, "column", "#0", "-width",
-                        std::to_string(this->ColumnWidth), "-minwidth", "60", "-stretch", "1" });
+  this->EvaluateWords({ this->TreeName, "column", "#0", "-width", std::to_string(this->ColumnWidth),
+                        "-minwidth", "60", "-stretch", "1" });
   this->EvaluateWords({ "ttk::scrollbar", ys, "-orient", "vertical", "-command",
                         Utilities::MakeList({ this->TreeName, "yview" }) });
   this->EvaluateWords({ "ttk::scrollbar", xs, "-orient", "horizontal", "-command",
                         Utilities::MakeList({ this->TreeName, "xview" }) });
-  this->EvaluateWords({ "grid", bar, "-row", "0", "-column", "0", "-columnspan", "2", "-sticky",
-                        "ew" });
+  this->EvaluateWords(
+    { "grid", bar, "-row", "0", "-column", "0", "-columnspan", "2", "-sticky", "ew" });
   this->EvaluateWords({ "grid", this->TreeName, "-row", "1", "-column", "0", "-sticky", "nsew" });
   this->EvaluateWords({ "grid", ys, "-row", "1", "-column", "1", "-sticky", "ns" });
   this->EvaluateWords({ "grid", xs, "-row", "2", "-column", "0", "-sticky", "ew" });
@@ -223,9 +223,9 @@ void vtkKWDirectoryExplorer::ReadNode(const std::string &id)
       continue;
     }
     const std::string childPath = node->second.Path;
-    bool leadsToSelected = this->SelectedDirectory == childPath ||
-                           this->SelectedDirectory.compare(0, childPath.size() + 1,
-                                                           childPath + "/") == 0;
+    bool leadsToSelected =
+      this->SelectedDirectory == childPath ||
+      this->SelectedDirectory.compare(0, childPath.size() + 1, childPath + "/") == 0;
     if (leadsToSelected)
     {
       children.push_back(child);
@@ -475,8 +475,8 @@ void vtkKWDirectoryExplorer::UpdateButtons()
   this->EvaluateWords(
     { bar + "forward", "state", this->CanGoForward() ? "!disabled" : "disabled" });
   this->EvaluateWords({ bar + "up", "state", atTop ? "disabled" : "!disabled" });
-  this->EvaluateWords({ bar + "newfolder", "state",
-                        this->SelectedDirectory.empty() ? "disabled" : "!disabled" });
+  this->EvaluateWords(
+    { bar + "newfolder", "state", this->SelectedDirectory.empty() ? "disabled" : "!disabled" });
 }
 
 void vtkKWDirectoryExplorer::SelectionChangedCallback()

@@ -106,8 +106,8 @@ protected:
 
   std::string TreeName;
   std::string RootId;
-  std::map<std::string, Node> Nodes;       // node id -> node
-  std::map<std::string, std::string> Ids;  // path -> node id
+  std::map<std::string, Node> Nodes; // node id -> node
+  std::map<std::string, std::string> Ids; // path -> node id
   std::string SelectedDirectory;
   std::vector<std::string> BackHistory;
   std::vector<std::string> ForwardHistory;

@@ -4,7 +4,8 @@
 #include "vtkKWDirectoryExplorer.h"
 #include "vtkTclUtil.h"
 
-int vtkKWDirectoryExplorerCppCommand(vtkKWDirectoryExplorer *op, Tcl_Interp *interp, int argc, char *argv[]);
+int vtkKWDirectoryExplorerCppCommand(vtkKWDirectoryExplorer *op, Tcl_Interp *interp, int argc,
+                                     char *argv[]);
 int vtkKWDirectoryExplorerCommand(ClientData cd, Tcl_Interp *interp, int argc, char *argv[]);
 ClientData vtkKWDirectoryExplorerNewCommand();
 

@@ -4,8 +4,7 @@
 #include "vtkKWEntry.h"
 #include "vtkTclUtil.h"
 
-int vtkKWEntryCppCommand(vtkKWEntry *op, Tcl_Interp *interp, int argc,
-                         char *argv[]);
+int vtkKWEntryCppCommand(vtkKWEntry *op, Tcl_Interp *interp, int argc, char *argv[]);
 int vtkKWEntryCommand(ClientData cd, Tcl_Interp *interp, int argc, char *argv[]);
 ClientData vtkKWEntryNewCommand();
 

@@ -20,13 +20,17 @@ const vtkTclClass<Op> &Binding()
     "vtkKWWidgetWithLabel",
     Super,
     vtkKWEntryWithLabelCommand,
-    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWEntryWithLabel"), {
-      { "GetWidget", 2, {}, "vtkKWEntry *GetWidget ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->GetWidget(), "vtkKWEntry");
-          return TCL_OK;
-        } },
-    }),
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWEntryWithLabel"),
+                          {
+                            { "GetWidget",
+                              2,
+                              {},
+                              "vtkKWEntry *GetWidget ();",
+                              [](Op *op, Tcl_Interp *interp, int, char **) {
+                                vtkTclGetObjectFromPointer(interp, op->GetWidget(), "vtkKWEntry");
+                                return TCL_OK;
+                              } },
+                          }),
   };
   return binding;
 }

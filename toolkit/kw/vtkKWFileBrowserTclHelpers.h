@@ -18,16 +18,14 @@ inline int Done(Tcl_Interp *interp)
 }
 
 // "void M ()"
-template <class T, void (T::*M)()>
-int Call(T *op, Tcl_Interp *interp, int, char **)
+template <class T, void (T::*M)()> int Call(T *op, Tcl_Interp *interp, int, char **)
 {
   (op->*M)();
   return Done(interp);
 }
 
 // "void M (int)"
-template <class T, void (T::*M)(int)>
-int SetInt(T *op, Tcl_Interp *interp, int, char **argv)
+template <class T, void (T::*M)(int)> int SetInt(T *op, Tcl_Interp *interp, int, char **argv)
 {
   int value = 0;
   if (!vtkTclGetIntArg(argv[2], value))
@@ -39,8 +37,7 @@ int SetInt(T *op, Tcl_Interp *interp, int, char **argv)
 }
 
 // "void M (int, int)"
-template <class T, void (T::*M)(int, int)>
-int SetInt2(T *op, Tcl_Interp *interp, int, char **argv)
+template <class T, void (T::*M)(int, int)> int SetInt2(T *op, Tcl_Interp *interp, int, char **argv)
 {
   int a = 0, b = 0;
   if (!vtkTclGetIntArg(argv[2], a) || !vtkTclGetIntArg(argv[3], b))
@@ -52,16 +49,14 @@ int SetInt2(T *op, Tcl_Interp *interp, int, char **argv)
 }
 
 // "int M ()"
-template <class T, int (T::*M)()>
-int GetInt(T *op, Tcl_Interp *interp, int, char **)
+template <class T, int (T::*M)()> int GetInt(T *op, Tcl_Interp *interp, int, char **)
 {
   vtkTclSetIntResult(interp, (op->*M)());
   return TCL_OK;
 }
 
 // "int M () const"
-template <class T, int (T::*M)() const>
-int GetIntConst(T *op, Tcl_Interp *interp, int, char **)
+template <class T, int (T::*M)() const> int GetIntConst(T *op, Tcl_Interp *interp, int, char **)
 {
   vtkTclSetIntResult(interp, (op->*M)());
   return TCL_OK;
@@ -76,8 +71,7 @@ int SetText(T *op, Tcl_Interp *interp, int, char **argv)
 }
 
 // "const char *M () const", the text given as it is.
-template <class T, const char *(T::*M)() const>
-int GetText(T *op, Tcl_Interp *interp, int, char **)
+template <class T, const char *(T::*M)() const> int GetText(T *op, Tcl_Interp *interp, int, char **)
 {
   vtkTclSetStringResult(interp, (op->*M)());
   return TCL_OK;
@@ -100,8 +94,7 @@ int PathToInt(T *op, Tcl_Interp *interp, int, char **argv)
 }
 
 // "const char *M () const", a path.
-template <class T, const char *(T::*M)() const>
-int GetPath(T *op, Tcl_Interp *interp, int, char **)
+template <class T, const char *(T::*M)() const> int GetPath(T *op, Tcl_Interp *interp, int, char **)
 {
   vtkTclSetStringResult(interp, vtkKWFileBrowserUtilities::ToScriptText((op->*M)()));
   return TCL_OK;

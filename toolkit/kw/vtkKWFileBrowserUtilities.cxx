@@ -67,14 +67,22 @@ const char *IconColor(char c)
 {
   switch (c)
   {
-    case 'k': return "#4d4d4d";
-    case 'y': return "#d9a520";
-    case 'Y': return "#f2c94c";
-    case 'w': return "#ffffff";
-    case 'g': return "#a0a0a0";
-    case 'b': return "#2f6fb5";
-    case 'G': return "#2e9e44";
-    default: return nullptr;
+    case 'k':
+      return "#4d4d4d";
+    case 'y':
+      return "#d9a520";
+    case 'Y':
+      return "#f2c94c";
+    case 'w':
+      return "#ffffff";
+    case 'g':
+      return "#a0a0a0";
+    case 'b':
+      return "#2f6fb5";
+    case 'G':
+      return "#2e9e44";
+    default:
+      return nullptr;
   }
 }
 

@@ -97,8 +97,8 @@ void vtkKWFileBrowserWidget::CreateWidget()
 
   this->EvaluateWords({ "ttk::frame", this->FavoritesName, "-width", "110", "-height", "150" });
   this->EvaluateWords({ "grid", "propagate", this->FavoritesName, "0" });
-  this->EvaluateWords({ "ttk::treeview", favTree, "-show", "tree headings", "-selectmode",
-                        "browse", "-height", "4" });
+  this->EvaluateWords({ "ttk::treeview", favTree, "-show", "tree headings", "-selectmode", "browse",
+                        "-height", "4" });
   this->EvaluateWords({ favTree, "heading", "#0", "-text", "Favorites", "-anchor", "w" });
   this->EvaluateWords({ favTree, "column", "#0", "-width", "110", "-minwidth", "60" });
   this->EvaluateWords({ favTree, "insert", "", "end", "-id", "home", "-text", "Home", "-image",

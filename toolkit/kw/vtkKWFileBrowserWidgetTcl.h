@@ -4,7 +4,8 @@
 #include "vtkKWFileBrowserWidget.h"
 #include "vtkTclUtil.h"
 
-int vtkKWFileBrowserWidgetCppCommand(vtkKWFileBrowserWidget *op, Tcl_Interp *interp, int argc, char *argv[]);
+int vtkKWFileBrowserWidgetCppCommand(vtkKWFileBrowserWidget *op, Tcl_Interp *interp, int argc,
+                                     char *argv[]);
 int vtkKWFileBrowserWidgetCommand(ClientData cd, Tcl_Interp *interp, int argc, char *argv[]);
 ClientData vtkKWFileBrowserWidgetNewCommand();
 

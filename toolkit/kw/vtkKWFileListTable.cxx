@@ -89,9 +89,8 @@ void vtkKWFileListTable::CreateWidget()
   static const char *const anchors[] = { "w", "e", "w" };
   for (int c = 0; c < 3; ++c)
   {
-    this->EvaluateWords({ this->TreeName, "column", ColumnIds[c], "-width", widths[c],
-                          "-minwidth", minWidths[c], "-stretch", c == 0 ? "1" : "0", "-anchor",
-                          anchors[c] });
+    this->EvaluateWords({ this->TreeName, "column", ColumnIds[c], "-width", widths[c], "-minwidth",
+                          minWidths[c], "-stretch", c == 0 ? "1" : "0", "-anchor", anchors[c] });
     this->EvaluateWords(
       { this->TreeName, "heading", ColumnIds[c], "-anchor", anchors[c], "-command",
         Utilities::MakeCallback(this, "HeadingCallback", { std::to_string(c) }) });
@@ -305,7 +304,9 @@ void vtkKWFileListTable::ApplyOrder()
     }
     if (cmp == 0)
     {
-      cmp = Utilities::NameLess(ea.Name, eb.Name) ? -1 : Utilities::NameLess(eb.Name, ea.Name) ? 1 : 0;
+      cmp = Utilities::NameLess(ea.Name, eb.Name)   ? -1
+            : Utilities::NameLess(eb.Name, ea.Name) ? 1
+                                                    : 0;
       if (column != NameColumn)
       {
         return cmp < 0;
@@ -360,8 +361,7 @@ void vtkKWFileListTable::SetMultipleSelection(int on)
     return;
   }
   this->MultipleSelection = on ? 1 : 0;
-  this->EvaluateWords(
-    { this->TreeName, "configure", "-selectmode", on ? "extended" : "browse" });
+  this->EvaluateWords({ this->TreeName, "configure", "-selectmode", on ? "extended" : "browse" });
   this->GetSelectedIndices();
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }

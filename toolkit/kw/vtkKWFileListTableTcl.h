@@ -4,7 +4,8 @@
 #include "vtkKWFileListTable.h"
 #include "vtkTclUtil.h"
 
-int vtkKWFileListTableCppCommand(vtkKWFileListTable *op, Tcl_Interp *interp, int argc, char *argv[]);
+int vtkKWFileListTableCppCommand(vtkKWFileListTable *op, Tcl_Interp *interp, int argc,
+                                 char *argv[]);
 int vtkKWFileListTableCommand(ClientData cd, Tcl_Interp *interp, int argc, char *argv[]);
 ClientData vtkKWFileListTableNewCommand();
 

@@ -2,7 +2,6 @@
 
 #include "vtkObjectFactory.h"
 
-
 vtkStandardNewMacro(vtkKWFrame);
 vtkCxxRevisionMacro(vtkKWFrame, "$Revision: 1.0$");
 

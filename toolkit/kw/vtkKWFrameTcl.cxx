@@ -19,21 +19,25 @@ const vtkTclClass<Op> &Binding()
     "vtkKWWidget",
     Super,
     vtkKWFrameCommand,
-    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWFrame"), {
-      { "SetBackgroundColor", 5, { "double", "double", "double" },
-        "void SetBackgroundColor (double r, double g, double b);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          double r = 0, g = 0, b = 0;
-          if (!vtkTclGetDoubleArg(argv[2], r) || !vtkTclGetDoubleArg(argv[3], g) ||
-              !vtkTclGetDoubleArg(argv[4], b))
-          {
-            return vtkTclPassOver;
-          }
-          op->SetBackgroundColor(r, g, b);
-          Tcl_ResetResult(interp);
-          return TCL_OK;
-        } },
-    }),
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWFrame"),
+                          {
+                            { "SetBackgroundColor",
+                              5,
+                              { "double", "double", "double" },
+                              "void SetBackgroundColor (double r, double g, double b);",
+                              [](Op *op, Tcl_Interp *interp, int, char **argv) {
+                                double r = 0, g = 0, b = 0;
+                                if (!vtkTclGetDoubleArg(argv[2], r) ||
+                                    !vtkTclGetDoubleArg(argv[3], g) ||
+                                    !vtkTclGetDoubleArg(argv[4], b))
+                                {
+                                  return vtkTclPassOver;
+                                }
+                                op->SetBackgroundColor(r, g, b);
+                                Tcl_ResetResult(interp);
+                                return TCL_OK;
+                              } },
+                          }),
   };
   return binding;
 }

@@ -149,8 +149,8 @@ void vtkKWFrameWithLabel::CreateWidget()
   }
   this->CollapseButton->SetCommand(this, "CollapseButtonCallback");
   this->EvaluateWords({ "pack", this->Label->GetWidgetName(), "-side", "left" });
-  this->EvaluateWords({ this->BorderName, "configure", "-labelwidget",
-                        this->LabelBox->GetWidgetName() });
+  this->EvaluateWords(
+    { this->BorderName, "configure", "-labelwidget", this->LabelBox->GetWidgetName() });
 
   this->Frame->SetParent(this);
   this->Frame->Create();
@@ -193,8 +193,8 @@ void vtkKWFrameWithLabel::SetAllowFrameToCollapse(int flag)
   this->AllowFrameToCollapse = flag;
   if (flag)
   {
-    this->EvaluateWords({ "pack", this->CollapseButton->GetWidgetName(), "-side", "left",
-                          "-before", this->Label->GetWidgetName() });
+    this->EvaluateWords({ "pack", this->CollapseButton->GetWidgetName(), "-side", "left", "-before",
+                          this->Label->GetWidgetName() });
   }
   else
   {
@@ -298,10 +298,10 @@ void vtkKWFrameWithLabel::SetBalloonHelpString(const char *text)
     return;
   }
   this->Superclass::SetBalloonHelpString(text);
-  for (vtkKWWidget *part : { static_cast<vtkKWWidget *>(this->LabelBox),
-                             static_cast<vtkKWWidget *>(this->Label),
-                             static_cast<vtkKWWidget *>(this->CollapseButton),
-                             static_cast<vtkKWWidget *>(this->Frame) })
+  for (vtkKWWidget *part :
+       { static_cast<vtkKWWidget *>(this->LabelBox), static_cast<vtkKWWidget *>(this->Label),
+         static_cast<vtkKWWidget *>(this->CollapseButton),
+         static_cast<vtkKWWidget *>(this->Frame) })
   {
     part->SetBalloonHelpString(text);
   }

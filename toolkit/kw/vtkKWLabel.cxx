@@ -2,7 +2,6 @@
 
 #include "vtkObjectFactory.h"
 
-
 vtkStandardNewMacro(vtkKWLabel);
 vtkCxxRevisionMacro(vtkKWLabel, "$Revision: 1.0$");
 

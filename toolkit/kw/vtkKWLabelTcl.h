@@ -4,8 +4,7 @@
 #include "vtkKWLabel.h"
 #include "vtkTclUtil.h"
 
-int vtkKWLabelCppCommand(vtkKWLabel *op, Tcl_Interp *interp, int argc,
-                         char *argv[]);
+int vtkKWLabelCppCommand(vtkKWLabel *op, Tcl_Interp *interp, int argc, char *argv[]);
 int vtkKWLabelCommand(ClientData cd, Tcl_Interp *interp, int argc, char *argv[]);
 ClientData vtkKWLabelNewCommand();
 

@@ -99,8 +99,8 @@ void vtkKWMenu::SetItemOption(int index, const char *option, const std::string &
   {
     return;
   }
-  if (this->EvaluateWords({ this->WidgetName, "entryconfigure", std::to_string(tkIndex), option,
-                            value }) != TCL_OK)
+  if (this->EvaluateWords(
+        { this->WidgetName, "entryconfigure", std::to_string(tkIndex), option, value }) != TCL_OK)
   {
     vtkErrorMacro("Could not set " << option << " of item " << index << ": "
                                    << Tcl_GetStringResult(vtkKWApplication::GetMainInterp()));

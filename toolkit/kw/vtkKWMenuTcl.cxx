@@ -13,8 +13,7 @@ int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
 }
 
 // Methods of the form "const char *M (int index)".
-template <const char *(Op::*M)(int)>
-int GetItemText(Op *op, Tcl_Interp *interp, int, char **argv)
+template <const char *(Op::*M)(int)> int GetItemText(Op *op, Tcl_Interp *interp, int, char **argv)
 {
   int index = 0;
   if (!vtkTclGetIntArg(argv[2], index))
@@ -33,106 +32,143 @@ const vtkTclClass<Op> &Binding()
     "vtkKWWidget",
     Super,
     vtkKWMenuCommand,
-    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWMenu"), {
-      { "AddCommand", 3, { "string" }, "int AddCommand (const char *label);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          vtkTclSetIntResult(interp, op->AddCommand(argv[2]));
-          return TCL_OK;
-        } },
-      { "AddCommand", 5, { "string", "vtkObject", "string" },
-        "int AddCommand (const char *label, vtkObject *object, const char *method);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *object = vtkTclGetObjectArg<vtkObject>(interp, argv[3], "vtkObject", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          vtkTclSetIntResult(interp, op->AddCommand(argv[2], object, argv[4]));
-          return TCL_OK;
-        } },
-      { "AddSeparator", 2, {}, "int AddSeparator ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetIntResult(interp, op->AddSeparator());
-          return TCL_OK;
-        } },
-      { "AddCascade", 4, { "string", "vtkKWMenu" },
-        "int AddCascade (const char *label, vtkKWMenu *submenu);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *submenu = vtkTclGetObjectArg<vtkKWMenu>(interp, argv[3], "vtkKWMenu", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          vtkTclSetIntResult(interp, op->AddCascade(argv[2], submenu));
-          return TCL_OK;
-        } },
-      { "GetNumberOfItems", 2, {}, "int GetNumberOfItems ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetIntResult(interp, op->GetNumberOfItems());
-          return TCL_OK;
-        } },
-      { "SetItemCommand", 5, { "int", "vtkObject", "string" },
-        "void SetItemCommand (int index, vtkObject *object, const char *method);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          int index = 0;
-          bool ok = false;
-          auto *object = vtkTclGetObjectArg<vtkObject>(interp, argv[3], "vtkObject", ok);
-          if (!ok || !vtkTclGetIntArg(argv[2], index))
-          {
-            return vtkTclPassOver;
-          }
-          op->SetItemCommand(index, object, argv[4]);
-          Tcl_ResetResult(interp);
-          return TCL_OK;
-        } },
-      { "SetItemAccelerator", 4, { "int", "string" },
-        "void SetItemAccelerator (int index, const char *accelerator);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          int index = 0;
-          if (!vtkTclGetIntArg(argv[2], index))
-          {
-            return vtkTclPassOver;
-          }
-          op->SetItemAccelerator(index, argv[3]);
-          Tcl_ResetResult(interp);
-          return TCL_OK;
-        } },
-      { "GetItemLabel", 3, { "int" }, "const char *GetItemLabel (int index);",
-        GetItemText<&Op::GetItemLabel> },
-      { "GetItemCommand", 3, { "int" }, "const char *GetItemCommand (int index);",
-        GetItemText<&Op::GetItemCommand> },
-      { "GetItemAccelerator", 3, { "int" }, "const char *GetItemAccelerator (int index);",
-        GetItemText<&Op::GetItemAccelerator> },
-      { "GetItemIsSeparator", 3, { "int" }, "int GetItemIsSeparator (int index);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          int index = 0;
-          if (!vtkTclGetIntArg(argv[2], index))
-          {
-            return vtkTclPassOver;
-          }
-          vtkTclSetIntResult(interp, op->GetItemIsSeparator(index));
-          return TCL_OK;
-        } },
-      { "InvokeItem", 3, { "int" }, "void InvokeItem (int index);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          int index = 0;
-          if (!vtkTclGetIntArg(argv[2], index))
-          {
-            return vtkTclPassOver;
-          }
-          op->InvokeItem(index);
-          Tcl_ResetResult(interp);
-          return TCL_OK;
-        } },
-      { "DeleteAllItems", 2, {}, "void DeleteAllItems ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          op->DeleteAllItems();
-          Tcl_ResetResult(interp);
-          return TCL_OK;
-        } },
-    }),
+    vtkTclJoinMethods<Op>(
+      vtkTclTypeMethods<Op>("vtkKWMenu"),
+      {
+        { "AddCommand",
+          3,
+          { "string" },
+          "int AddCommand (const char *label);",
+          [](Op *op, Tcl_Interp *interp, int, char **argv) {
+            vtkTclSetIntResult(interp, op->AddCommand(argv[2]));
+            return TCL_OK;
+          } },
+        { "AddCommand",
+          5,
+          { "string", "vtkObject", "string" },
+          "int AddCommand (const char *label, vtkObject *object, const char *method);",
+          [](Op *op, Tcl_Interp *interp, int, char **argv) {
+            bool ok = false;
+            auto *object = vtkTclGetObjectArg<vtkObject>(interp, argv[3], "vtkObject", ok);
+            if (!ok)
+            {
+              return vtkTclPassOver;
+            }
+            vtkTclSetIntResult(interp, op->AddCommand(argv[2], object, argv[4]));
+            return TCL_OK;
+          } },
+        { "AddSeparator",
+          2,
+          {},
+          "int AddSeparator ();",
+          [](Op *op, Tcl_Interp *interp, int, char **) {
+            vtkTclSetIntResult(interp, op->AddSeparator());
+            return TCL_OK;
+          } },
+        { "AddCascade",
+          4,
+          { "string", "vtkKWMenu" },
+          "int AddCascade (const char *label, vtkKWMenu *submenu);",
+          [](Op *op, Tcl_Interp *interp, int, char **argv) {
+            bool ok = false;
+            auto *submenu = vtkTclGetObjectArg<vtkKWMenu>(interp, argv[3], "vtkKWMenu", ok);
+            if (!ok)
+            {
+              return vtkTclPassOver;
+            }
+            vtkTclSetIntResult(interp, op->AddCascade(argv[2], submenu));
+            return TCL_OK;
+          } },
+        { "GetNumberOfItems",
+          2,
+          {},
+          "int GetNumberOfItems ();",
+          [](Op *op, Tcl_Interp *interp, int, char **) {
+            vtkTclSetIntResult(interp, op->GetNumberOfItems());
+            return TCL_OK;
+          } },
+        { "SetItemCommand",
+          5,
+          { "int", "vtkObject", "string" },
+          "void SetItemCommand (int index, vtkObject *object, const char *method);",
+          [](Op *op, Tcl_Interp *interp, int, char **argv) {
+            int index = 0;
+            bool ok = false;
+            auto *object = vtkTclGetObjectArg<vtkObject>(interp, argv[3], "vtkObject", ok);
+            if (!ok || !vtkTclGetIntArg(argv[2], index))
+            {
+              return vtkTclPassOver;
+            }
+            op->SetItemCommand(index, object, argv[4]);
+            Tcl_ResetResult(interp);
+            return TCL_OK;
+          } },
+        { "SetItemAccelerator",
+          4,
+          { "int", "string" },
+          "void SetItemAccelerator (int index, const char *accelerator);",
+          [](Op *op, Tcl_Interp *interp, int, char **argv) {
+            int index = 0;
+            if (!vtkTclGetIntArg(argv[2], index))
+            {
+              return vtkTclPassOver;
+            }
+            op->SetItemAccelerator(index, argv[3]);
+            Tcl_ResetResult(interp);
+            return TCL_OK;
+          } },
+        { "GetItemLabel",
+          3,
+          { "int" },
+          "const char *GetItemLabel (int index);",
+          GetItemText<&Op::GetItemLabel> },
+        { "GetItemCommand",
+          3,
+          { "int" },
+          "const char *GetItemCommand (int index);",
+          GetItemText<&Op::GetItemCommand> },
+        { "GetItemAccelerator",
+          3,
+          { "int" },
+          "const char *GetItemAccelerator (int index);",
+          GetItemText<&Op::GetItemAccelerator> },
+        { "GetItemIsSeparator",
+          3,
+          { "int" },
+          "int GetItemIsSeparator (int index);",
+          [](Op *op, Tcl_Interp *interp, int, char **argv) {
+            int index = 0;
+            if (!vtkTclGetIntArg(argv[2], index))
+            {
+              return vtkTclPassOver;
+            }
+            vtkTclSetIntResult(interp, op->GetItemIsSeparator(index));
+            return TCL_OK;
+          } },
+        { "InvokeItem",
+          3,
+          { "int" },
+          "void InvokeItem (int index);",
+          [](Op *op, Tcl_Interp *interp, int, char **argv) {
+            int index = 0;
+            if (!vtkTclGetIntArg(argv[2], index))
+            {
+              return vtkTclPassOver;
+            }
+            op->InvokeItem(index);
+            Tcl_ResetResult(interp);
+            return TCL_OK;
+          } },
+        { "DeleteAllItems",
+          2,
+          {},
+          "void DeleteAllItems ();",
+          [](Op *op, Tcl_Interp *interp, int, char **) {
+            op->DeleteAllItems();
+            Tcl_ResetResult(interp);
+            return TCL_OK;
+          } },
+      }),
   };
   return binding;
 }

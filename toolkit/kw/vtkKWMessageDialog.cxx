@@ -35,9 +35,8 @@ void vtkKWMessageDialog::CreateWidget()
                         "-wraplength", "600" });
   this->EvaluateWords({ "ttk::frame", path + ".buttons" });
   this->EvaluateWords({ "pack", path + ".buttons", "-side", "bottom", "-pady", "0 10" });
-  this->EvaluateWords(
-    { "pack", path + ".message", "-side", "top", "-expand", "1", "-fill", "both", "-padx", "20",
-      "-pady", "15" });
+  this->EvaluateWords({ "pack", path + ".message", "-side", "top", "-expand", "1", "-fill", "both",
+                        "-padx", "20", "-pady", "15" });
   this->CreateButtons();
 
   std::string cancel = this->MakeObjectMethodCommand(this, "Cancel");

@@ -4,7 +4,8 @@
 #include "vtkKWMessageDialog.h"
 #include "vtkTclUtil.h"
 
-int vtkKWMessageDialogCppCommand(vtkKWMessageDialog *op, Tcl_Interp *interp, int argc, char *argv[]);
+int vtkKWMessageDialogCppCommand(vtkKWMessageDialog *op, Tcl_Interp *interp, int argc,
+                                 char *argv[]);
 int vtkKWMessageDialogCommand(ClientData cd, Tcl_Interp *interp, int argc, char *argv[]);
 ClientData vtkKWMessageDialogNewCommand();
 

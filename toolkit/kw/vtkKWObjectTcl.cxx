@@ -20,26 +20,34 @@ const vtkTclClass<Op> &Binding()
     "vtkObject",
     Super,
     vtkKWObjectCommand,
-    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWObject"), {
-      { "GetApplication", 2, {}, "virtual vtkKWApplication *GetApplication ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->GetApplication(), "vtkKWApplication");
-          return TCL_OK;
-        } },
-      { "SetApplication", 3, { "vtkKWApplication" },
-        "virtual void SetApplication (vtkKWApplication *);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *app = vtkTclGetObjectArg<vtkKWApplication>(interp, argv[2], "vtkKWApplication", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          op->SetApplication(app);
-          Tcl_ResetResult(interp);
-          return TCL_OK;
-        } },
-    }),
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWObject"),
+                          {
+                            { "GetApplication",
+                              2,
+                              {},
+                              "virtual vtkKWApplication *GetApplication ();",
+                              [](Op *op, Tcl_Interp *interp, int, char **) {
+                                vtkTclGetObjectFromPointer(interp, op->GetApplication(),
+                                                           "vtkKWApplication");
+                                return TCL_OK;
+                              } },
+                            { "SetApplication",
+                              3,
+                              { "vtkKWApplication" },
+                              "virtual void SetApplication (vtkKWApplication *);",
+                              [](Op *op, Tcl_Interp *interp, int, char **argv) {
+                                bool ok = false;
+                                auto *app = vtkTclGetObjectArg<vtkKWApplication>(
+                                  interp, argv[2], "vtkKWApplication", ok);
+                                if (!ok)
+                                {
+                                  return vtkTclPassOver;
+                                }
+                                op->SetApplication(app);
+                                Tcl_ResetResult(interp);
+                                return TCL_OK;
+                              } },
+                          }),
   };
   return binding;
 }

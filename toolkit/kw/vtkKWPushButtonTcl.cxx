@@ -25,37 +25,46 @@ const vtkTclClass<Op> &Binding()
     "vtkKWWidget",
     Super,
     vtkKWPushButtonCommand,
-    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWPushButton"), {
-      { "SetText", 3, { "string" }, "virtual void SetText (const char *text);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          op->SetText(argv[2]);
-          return Done(interp);
-        } },
-      { "GetText", 2, {}, "const char *GetText ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetText());
-          return TCL_OK;
-        } },
-      { "SetCommand", 4, { "vtkObject", "string" },
-        "virtual void SetCommand (vtkObject *object, const char *method);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *object = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          op->SetCommand(object, argv[3]);
-          return Done(interp);
-        } },
-    }),
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWPushButton"),
+                          {
+                            { "SetText",
+                              3,
+                              { "string" },
+                              "virtual void SetText (const char *text);",
+                              [](Op *op, Tcl_Interp *interp, int, char **argv) {
+                                op->SetText(argv[2]);
+                                return Done(interp);
+                              } },
+                            { "GetText",
+                              2,
+                              {},
+                              "const char *GetText ();",
+                              [](Op *op, Tcl_Interp *interp, int, char **) {
+                                vtkTclSetStringResult(interp, op->GetText());
+                                return TCL_OK;
+                              } },
+                            { "SetCommand",
+                              4,
+                              { "vtkObject", "string" },
+                              "virtual void SetCommand (vtkObject *object, const char *method);",
+                              [](Op *op, Tcl_Interp *interp, int, char **argv) {
+                                bool ok = false;
+                                auto *object =
+                                  vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
+                                if (!ok)
+                                {
+                                  return vtkTclPassOver;
+                                }
+                                op->SetCommand(object, argv[3]);
+                                return Done(interp);
+                              } },
+                          }),
   };
   return binding;
 }
 } // namespace
 
-int vtkKWPushButtonCppCommand(vtkKWPushButton *op, Tcl_Interp *interp, int argc,
-                              char *argv[])
+int vtkKWPushButtonCppCommand(vtkKWPushButton *op, Tcl_Interp *interp, int argc, char *argv[])
 {
   return vtkTclDispatch(Binding(), op, interp, argc, argv);
 }

@@ -4,8 +4,7 @@
 #include "vtkKWPushButton.h"
 #include "vtkTclUtil.h"
 
-int vtkKWPushButtonCppCommand(vtkKWPushButton *op, Tcl_Interp *interp, int argc,
-                              char *argv[]);
+int vtkKWPushButtonCppCommand(vtkKWPushButton *op, Tcl_Interp *interp, int argc, char *argv[]);
 int vtkKWPushButtonCommand(ClientData cd, Tcl_Interp *interp, int argc, char *argv[]);
 ClientData vtkKWPushButtonNewCommand();
 

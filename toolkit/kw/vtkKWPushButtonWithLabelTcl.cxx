@@ -20,13 +20,18 @@ const vtkTclClass<Op> &Binding()
     "vtkKWWidgetWithLabel",
     Super,
     vtkKWPushButtonWithLabelCommand,
-    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWPushButtonWithLabel"), {
-      { "GetWidget", 2, {}, "vtkKWPushButton *GetWidget ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->GetWidget(), "vtkKWPushButton");
-          return TCL_OK;
-        } },
-    }),
+    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWPushButtonWithLabel"),
+                          {
+                            { "GetWidget",
+                              2,
+                              {},
+                              "vtkKWPushButton *GetWidget ();",
+                              [](Op *op, Tcl_Interp *interp, int, char **) {
+                                vtkTclGetObjectFromPointer(interp, op->GetWidget(),
+                                                           "vtkKWPushButton");
+                                return TCL_OK;
+                              } },
+                          }),
   };
   return binding;
 }

@@ -13,8 +13,7 @@ int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
 }
 
 // Methods of the form "void M ()".
-template <void (Op::*M)()>
-int Call(Op *op, Tcl_Interp *interp, int, char **)
+template <void (Op::*M)()> int Call(Op *op, Tcl_Interp *interp, int, char **)
 {
   (op->*M)();
   Tcl_ResetResult(interp);
@@ -28,74 +27,107 @@ const vtkTclClass<Op> &Binding()
     "vtkKWWidget",
     Super,
     vtkKWTopLevelCommand,
-    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWTopLevel"), {
-      { "SetTitle", 3, { "string" }, "virtual void SetTitle (const char *title);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          op->SetTitle(argv[2]);
-          Tcl_ResetResult(interp);
-          return TCL_OK;
-        } },
-      { "GetTitle", 2, {}, "const char *GetTitle ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetTitle());
-          return TCL_OK;
-        } },
-      { "SetMasterWindow", 3, { "vtkKWWidget" }, "void SetMasterWindow (vtkKWWidget *master);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *master = vtkTclGetObjectArg<vtkKWWidget>(interp, argv[2], "vtkKWWidget", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          op->SetMasterWindow(master);
-          Tcl_ResetResult(interp);
-          return TCL_OK;
-        } },
-      { "GetMasterWindow", 2, {}, "vtkKWWidget *GetMasterWindow ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->GetMasterWindow(), "vtkKWWidget");
-          return TCL_OK;
-        } },
-      { "SetSize", 4, { "int", "int" }, "virtual void SetSize (int width, int height);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          int w = 0, h = 0;
-          if (!vtkTclGetIntArg(argv[2], w) || !vtkTclGetIntArg(argv[3], h))
-          {
-            return vtkTclPassOver;
-          }
-          op->SetSize(w, h);
-          Tcl_ResetResult(interp);
-          return TCL_OK;
-        } },
-      { "GetSize", 2, {}, "virtual void GetSize (int *width, int *height);",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          int w = 0, h = 0;
-          op->GetSize(&w, &h);
-          vtkTclSetStringResult(interp, std::to_string(w) + " " + std::to_string(h));
-          return TCL_OK;
-        } },
-      { "SetDisplayPositionToDefault", 2, {}, "void SetDisplayPositionToDefault ();",
-        Call<&Op::SetDisplayPositionToDefault> },
-      { "SetDisplayPositionToMasterWindowCenter", 2, {},
-        "void SetDisplayPositionToMasterWindowCenter ();",
-        Call<&Op::SetDisplayPositionToMasterWindowCenter> },
-      { "SetDisplayPositionToMasterWindowCenterFirst", 2, {},
-        "void SetDisplayPositionToMasterWindowCenterFirst ();",
-        Call<&Op::SetDisplayPositionToMasterWindowCenterFirst> },
-      { "GetDisplayPosition", 2, {}, "int GetDisplayPosition ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetIntResult(interp, op->GetDisplayPosition());
-          return TCL_OK;
-        } },
-      { "Display", 2, {}, "virtual void Display ();", Call<&Op::Display> },
-      { "Withdraw", 2, {}, "virtual void Withdraw ();", Call<&Op::Withdraw> },
-      { "IsMapped", 2, {}, "int IsMapped ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetIntResult(interp, op->IsMapped());
-          return TCL_OK;
-        } },
-    }),
+    vtkTclJoinMethods<Op>(
+      vtkTclTypeMethods<Op>("vtkKWTopLevel"),
+      {
+        { "SetTitle",
+          3,
+          { "string" },
+          "virtual void SetTitle (const char *title);",
+          [](Op *op, Tcl_Interp *interp, int, char **argv) {
+            op->SetTitle(argv[2]);
+            Tcl_ResetResult(interp);
+            return TCL_OK;
+          } },
+        { "GetTitle",
+          2,
+          {},
+          "const char *GetTitle ();",
+          [](Op *op, Tcl_Interp *interp, int, char **) {
+            vtkTclSetStringResult(interp, op->GetTitle());
+            return TCL_OK;
+          } },
+        { "SetMasterWindow",
+          3,
+          { "vtkKWWidget" },
+          "void SetMasterWindow (vtkKWWidget *master);",
+          [](Op *op, Tcl_Interp *interp, int, char **argv) {
+            bool ok = false;
+            auto *master = vtkTclGetObjectArg<vtkKWWidget>(interp, argv[2], "vtkKWWidget", ok);
+            if (!ok)
+            {
+              return vtkTclPassOver;
+            }
+            op->SetMasterWindow(master);
+            Tcl_ResetResult(interp);
+            return TCL_OK;
+          } },
+        { "GetMasterWindow",
+          2,
+          {},
+          "vtkKWWidget *GetMasterWindow ();",
+          [](Op *op, Tcl_Interp *interp, int, char **) {
+            vtkTclGetObjectFromPointer(interp, op->GetMasterWindow(), "vtkKWWidget");
+            return TCL_OK;
+          } },
+        { "SetSize",
+          4,
+          { "int", "int" },
+          "virtual void SetSize (int width, int height);",
+          [](Op *op, Tcl_Interp *interp, int, char **argv) {
+            int w = 0, h = 0;
+            if (!vtkTclGetIntArg(argv[2], w) || !vtkTclGetIntArg(argv[3], h))
+            {
+              return vtkTclPassOver;
+            }
+            op->SetSize(w, h);
+            Tcl_ResetResult(interp);
+            return TCL_OK;
+          } },
+        { "GetSize",
+          2,
+          {},
+          "virtual void GetSize (int *width, int *height);",
+          [](Op *op, Tcl_Interp *interp, int, char **) {
+            int w = 0, h = 0;
+            op->GetSize(&w, &h);
+            vtkTclSetStringResult(interp, std::to_string(w) + " " + std::to_string(h));
+            return TCL_OK;
+          } },
+        { "SetDisplayPositionToDefault",
+          2,
+          {},
+          "void SetDisplayPositionToDefault ();",
+          Call<&Op::SetDisplayPositionToDefault> },
+        { "SetDisplayPositionToMasterWindowCenter",
+          2,
+          {},
+          "void SetDisplayPositionToMasterWindowCenter ();",
+          Call<&Op::SetDisplayPositionToMasterWindowCenter> },
+        { "SetDisplayPositionToMasterWindowCenterFirst",
+          2,
+          {},
+          "void SetDisplayPositionToMasterWindowCenterFirst ();",
+          Call<&Op::SetDisplayPositionToMasterWindowCenterFirst> },
+        { "GetDisplayPosition",
+          2,
+          {},
+          "int GetDisplayPosition ();",
+          [](Op *op, Tcl_Interp *interp, int, char **) {
+            vtkTclSetIntResult(interp, op->GetDisplayPosition());
+            return TCL_OK;
+          } },
+        { "Display", 2, {}, "virtual void Display ();", Call<&Op::Display> },
+        { "Withdraw", 2, {}, "virtual void Withdraw ();", Call<&Op::Withdraw> },
+        { "IsMapped",
+          2,
+          {},
+          "int IsMapped ();",
+          [](Op *op, Tcl_Interp *interp, int, char **) {
+            vtkTclSetIntResult(interp, op->IsMapped());
+            return TCL_OK;
+          } },
+      }),
   };
   return binding;
 }

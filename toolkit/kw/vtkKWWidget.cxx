@@ -56,12 +56,13 @@ const char *vtkKWWidget::GetWidgetName()
       {
         parentName.clear();
       }
-      this->WidgetName = parentName + "." + this->GetClassName() +
-                         std::to_string(this->Parent->ChildCounter++);
+      this->WidgetName =
+        parentName + "." + this->GetClassName() + std::to_string(this->Parent->ChildCounter++);
     }
     else
     {
-      this->WidgetName = std::string(".") + this->GetClassName() + std::to_string(TopLevelCounter++);
+      this->WidgetName =
+        std::string(".") + this->GetClassName() + std::to_string(TopLevelCounter++);
     }
   }
   return this->WidgetName.c_str();
@@ -221,8 +222,7 @@ void vtkKWWidget::SetColorOption(const char *option, double r, double g, double 
 
 int vtkKWWidget::HasConfigurationOption(const char *option)
 {
-  return this->Created &&
-         this->EvaluateWords({ this->WidgetName, "configure", option }) == TCL_OK;
+  return this->Created && this->EvaluateWords({ this->WidgetName, "configure", option }) == TCL_OK;
 }
 
 void vtkKWWidget::SetBalloonHelpString(const char *text)

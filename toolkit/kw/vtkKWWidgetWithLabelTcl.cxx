@@ -26,23 +26,33 @@ const vtkTclClass<Op> &Binding()
     "vtkKWWidget",
     Super,
     vtkKWWidgetWithLabelCommand,
-    vtkTclJoinMethods<Op>(vtkTclAbstractTypeMethods<Op>("vtkKWWidgetWithLabel"), {
-      { "GetLabel", 2, {}, "vtkKWLabel *GetLabel ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclGetObjectFromPointer(interp, op->GetLabel(), "vtkKWLabel");
-          return TCL_OK;
-        } },
-      { "SetLabelText", 3, { "string" }, "virtual void SetLabelText (const char *text);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          op->SetLabelText(argv[2]);
-          return Done(interp);
-        } },
-      { "GetLabelText", 2, {}, "const char *GetLabelText ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetLabelText());
-          return TCL_OK;
-        } },
-    }),
+    vtkTclJoinMethods<Op>(vtkTclAbstractTypeMethods<Op>("vtkKWWidgetWithLabel"),
+                          {
+                            { "GetLabel",
+                              2,
+                              {},
+                              "vtkKWLabel *GetLabel ();",
+                              [](Op *op, Tcl_Interp *interp, int, char **) {
+                                vtkTclGetObjectFromPointer(interp, op->GetLabel(), "vtkKWLabel");
+                                return TCL_OK;
+                              } },
+                            { "SetLabelText",
+                              3,
+                              { "string" },
+                              "virtual void SetLabelText (const char *text);",
+                              [](Op *op, Tcl_Interp *interp, int, char **argv) {
+                                op->SetLabelText(argv[2]);
+                                return Done(interp);
+                              } },
+                            { "GetLabelText",
+                              2,
+                              {},
+                              "const char *GetLabelText ();",
+                              [](Op *op, Tcl_Interp *interp, int, char **) {
+                                vtkTclSetStringResult(interp, op->GetLabelText());
+                                return TCL_OK;
+                              } },
+                          }),
   };
   return binding;
 }

@@ -16,10 +16,9 @@ vtkKWWindowBase::vtkKWWindowBase()
 
 vtkKWWindowBase::~vtkKWWindowBase()
 {
-  for (vtkKWWidget *w : { static_cast<vtkKWWidget *>(this->ViewFrame),
-                          static_cast<vtkKWWidget *>(this->FileMenu),
-                          static_cast<vtkKWWidget *>(this->HelpMenu),
-                          static_cast<vtkKWWidget *>(this->MenuBar) })
+  for (vtkKWWidget *w :
+       { static_cast<vtkKWWidget *>(this->ViewFrame), static_cast<vtkKWWidget *>(this->FileMenu),
+         static_cast<vtkKWWidget *>(this->HelpMenu), static_cast<vtkKWWidget *>(this->MenuBar) })
   {
     if (w)
     {

@@ -57,7 +57,8 @@ int main(int argc, char *argv[])
   }
   else
   {
-    std::string script((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    std::string script((std::istreambuf_iterator<char>(std::cin)),
+                       std::istreambuf_iterator<char>());
     status = Evaluate(interp, Tcl_EvalEx(interp, script.c_str(), -1, TCL_EVAL_GLOBAL));
   }
 

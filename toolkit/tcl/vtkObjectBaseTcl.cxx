@@ -16,28 +16,43 @@ const vtkTclClass<Op> &Binding()
     nullptr,
     vtkObjectBaseCommand,
     {
-      { "GetClassName", 2, {}, "const char *GetClassName ();",
+      { "GetClassName",
+        2,
+        {},
+        "const char *GetClassName ();",
         [](Op *op, Tcl_Interp *interp, int, char **) {
           vtkTclSetStringResult(interp, op->GetClassName());
           return TCL_OK;
         } },
-      { "IsA", 3, { "string" }, "int IsA (const char *name);",
+      { "IsA",
+        3,
+        { "string" },
+        "int IsA (const char *name);",
         [](Op *op, Tcl_Interp *interp, int, char **argv) {
           vtkTclSetIntResult(interp, op->IsA(argv[2]));
           return TCL_OK;
         } },
-      { "IsTypeOf", 3, { "string" }, "static int IsTypeOf (const char *name);",
+      { "IsTypeOf",
+        3,
+        { "string" },
+        "static int IsTypeOf (const char *name);",
         [](Op *, Tcl_Interp *interp, int, char **argv) {
           vtkTclSetIntResult(interp, vtkObjectBase::IsTypeOf(argv[2]));
           return TCL_OK;
         } },
-      { "Delete", 2, {}, "virtual void Delete ();",
+      { "Delete",
+        2,
+        {},
+        "virtual void Delete ();",
         [](Op *op, Tcl_Interp *interp, int, char **) {
           op->Delete();
           Tcl_ResetResult(interp);
           return TCL_OK;
         } },
-      { "Register", 3, { "vtkObjectBase" }, "virtual void Register (vtkObjectBase *o);",
+      { "Register",
+        3,
+        { "vtkObjectBase" },
+        "virtual void Register (vtkObjectBase *o);",
         [](Op *op, Tcl_Interp *interp, int, char **argv) {
           bool ok = false;
           auto *o = vtkTclGetObjectArg<vtkObjectBase>(interp, argv[2], "vtkObjectBase", ok);
@@ -49,7 +64,10 @@ const vtkTclClass<Op> &Binding()
           Tcl_ResetResult(interp);
           return TCL_OK;
         } },
-      { "UnRegister", 3, { "vtkObjectBase" }, "virtual void UnRegister (vtkObjectBase *o);",
+      { "UnRegister",
+        3,
+        { "vtkObjectBase" },
+        "virtual void UnRegister (vtkObjectBase *o);",
         [](Op *op, Tcl_Interp *interp, int, char **argv) {
           bool ok = false;
           auto *o = vtkTclGetObjectArg<vtkObjectBase>(interp, argv[2], "vtkObjectBase", ok);
@@ -61,12 +79,18 @@ const vtkTclClass<Op> &Binding()
           op->UnRegister(o);
           return TCL_OK;
         } },
-      { "GetReferenceCount", 2, {}, "int GetReferenceCount ();",
+      { "GetReferenceCount",
+        2,
+        {},
+        "int GetReferenceCount ();",
         [](Op *op, Tcl_Interp *interp, int, char **) {
           vtkTclSetIntResult(interp, op->GetReferenceCount());
           return TCL_OK;
         } },
-      { "SetReferenceCount", 3, { "int" }, "void SetReferenceCount (int count);",
+      { "SetReferenceCount",
+        3,
+        { "int" },
+        "void SetReferenceCount (int count);",
         [](Op *op, Tcl_Interp *interp, int, char **argv) {
           int count = 0;
           if (!vtkTclGetIntArg(argv[2], count))
@@ -77,14 +101,20 @@ const vtkTclClass<Op> &Binding()
           Tcl_ResetResult(interp);
           return TCL_OK;
         } },
-      { "Print", 2, {}, "void Print (ostream &os);",
+      { "Print",
+        2,
+        {},
+        "void Print (ostream &os);",
         [](Op *op, Tcl_Interp *interp, int, char **) {
           std::ostringstream os;
           op->Print(os);
           vtkTclSetStringResult(interp, os.str());
           return TCL_OK;
         } },
-      { "PrintRevisions", 2, {}, "void PrintRevisions (ostream &os);",
+      { "PrintRevisions",
+        2,
+        {},
+        "void PrintRevisions (ostream &os);",
         [](Op *op, Tcl_Interp *interp, int, char **) {
           std::ostringstream os;
           op->PrintRevisions(os);

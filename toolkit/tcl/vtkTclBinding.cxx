@@ -61,8 +61,8 @@ void vtkTclAppendMethodListing(Tcl_Interp *interp, const char *className, const 
 }
 
 void vtkTclSetMethodDescription(Tcl_Interp *interp, const char *name,
-                                const std::vector<const char *> &argTypes,
-                                const char *signature, const char *className)
+                                const std::vector<const char *> &argTypes, const char *signature,
+                                const char *className)
 {
   Tcl_DString dString;
   Tcl_DStringInit(&dString);

@@ -21,8 +21,7 @@
 // Returned by a method of the table whose arguments do not fit.
 constexpr int vtkTclPassOver = TCL_CONTINUE;
 
-template <class T>
-struct vtkTclMethod
+template <class T> struct vtkTclMethod
 {
   const char *Name;
   int Words; // all words, object and method included; -1 for any number
@@ -31,8 +30,7 @@ struct vtkTclMethod
   int (*Call)(T *op, Tcl_Interp *interp, int argc, char *argv[]);
 };
 
-template <class T>
-struct vtkTclClass
+template <class T> struct vtkTclClass
 {
   const char *Name;
   const char *SuperName; // null for the root
@@ -55,8 +53,8 @@ void vtkTclAppendMethodListing(Tcl_Interp *interp, const char *className, const 
 
 // Sets the result to the five-element description of one method.
 void vtkTclSetMethodDescription(Tcl_Interp *interp, const char *name,
-                                const std::vector<const char *> &argTypes,
-                                const char *signature, const char *className);
+                                const std::vector<const char *> &argTypes, const char *signature,
+                                const char *className);
 
 // Sets the result to 'baseList' followed by 'names' as list elements.
 void vtkTclSetMethodNameList(Tcl_Interp *interp, const std::string &baseList,
@@ -92,8 +90,7 @@ int vtkTclObjectCommand(ClientData cd, Tcl_Interp *interp, int argc, char *argv[
 }
 
 // The creation routine of class T's class command.
-template <class T>
-ClientData vtkTclNewObject()
+template <class T> ClientData vtkTclNewObject()
 {
   return static_cast<vtkObjectBase *>(T::New());
 }
@@ -103,22 +100,29 @@ const char *vtkTclKeepText(const std::string &text);
 
 // The type methods of a class named 'className' that cannot be
 // instantiated: GetClassName, IsA and SafeDownCast.
-template <class T>
-std::vector<vtkTclMethod<T>> vtkTclAbstractTypeMethods(const char *className)
+template <class T> std::vector<vtkTclMethod<T>> vtkTclAbstractTypeMethods(const char *className)
 {
   const std::string name = className;
   return {
-    { "GetClassName", 2, {}, "const char *GetClassName ();",
+    { "GetClassName",
+      2,
+      {},
+      "const char *GetClassName ();",
       [](T *op, Tcl_Interp *interp, int, char **) {
         vtkTclSetStringResult(interp, op->GetClassName());
         return TCL_OK;
       } },
-    { "IsA", 3, { "string" }, "int IsA (const char *name);",
+    { "IsA",
+      3,
+      { "string" },
+      "int IsA (const char *name);",
       [](T *op, Tcl_Interp *interp, int, char **argv) {
         vtkTclSetIntResult(interp, op->IsA(argv[2]));
         return TCL_OK;
       } },
-    { "SafeDownCast", 3, { "vtkObject" },
+    { "SafeDownCast",
+      3,
+      { "vtkObject" },
       vtkTclKeepText(name + " *SafeDownCast (vtkObject* o);"),
       [](T *, Tcl_Interp *interp, int, char **argv) {
         bool ok = false;
@@ -136,25 +140,30 @@ std::vector<vtkTclMethod<T>> vtkTclAbstractTypeMethods(const char *className)
 
 // The type methods of a concrete class: New, GetClassName, IsA,
 // NewInstance and SafeDownCast.
-template <class T>
-std::vector<vtkTclMethod<T>> vtkTclTypeMethods(const char *className)
+template <class T> std::vector<vtkTclMethod<T>> vtkTclTypeMethods(const char *className)
 {
   const std::string name = className;
   std::vector<vtkTclMethod<T>> methods = vtkTclAbstractTypeMethods<T>(className);
-  methods.insert(methods.begin(),
-                 { "New", 2, {}, vtkTclKeepText("static " + name + " *New ();"),
-                   [](T *, Tcl_Interp *interp, int, char **) {
-                     T *made = T::New();
-                     vtkTclGetObjectFromPointer(interp, made, made->GetClassName());
-                     return TCL_OK;
-                   } });
-  methods.insert(methods.begin() + 3,
-                 { "NewInstance", 2, {}, vtkTclKeepText(name + " *NewInstance ();"),
-                   [](T *op, Tcl_Interp *interp, int, char **) {
-                     T *made = op->NewInstance();
-                     vtkTclGetObjectFromPointer(interp, made, made->GetClassName());
-                     return TCL_OK;
-                   } });
+  methods.insert(methods.begin(), { "New",
+                                    2,
+                                    {},
+                                    vtkTclKeepText("static " + name + " *New ();"),
+                                    [](T *, Tcl_Interp *interp, int, char **) {
+                                      T *made = T::New();
+                                      vtkTclGetObjectFromPointer(interp, made,
+                                                                 made->GetClassName());
+                                      return TCL_OK;
+                                    } });
+  methods.insert(methods.begin() + 3, { "NewInstance",
+                                        2,
+                                        {},
+                                        vtkTclKeepText(name + " *NewInstance ();"),
+                                        [](T *op, Tcl_Interp *interp, int, char **) {
+                                          T *made = op->NewInstance();
+                                          vtkTclGetObjectFromPointer(interp, made,
+                                                                     made->GetClassName());
+                                          return TCL_OK;
+                                        } });
   return methods;
 }
 

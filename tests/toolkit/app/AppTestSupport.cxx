@@ -36,8 +36,7 @@ public:
   }
 };
 
-::testing::Environment *const Environment =
-  ::testing::AddGlobalTestEnvironment(new TkEnvironment);
+::testing::Environment *const Environment = ::testing::AddGlobalTestEnvironment(new TkEnvironment);
 
 struct LaterClose
 {
@@ -96,9 +95,8 @@ void SendWindowManagerCloseLater(const std::string &path, int ms)
 }
 
 Watchdog::Watchdog(int seconds)
-  : Token(Tcl_CreateTimerHandler(seconds * 1000, Bark, nullptr))
-{
-}
+    : Token(Tcl_CreateTimerHandler(seconds * 1000, Bark, nullptr))
+{}
 
 Watchdog::~Watchdog()
 {

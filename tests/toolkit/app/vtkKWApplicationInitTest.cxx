@@ -45,8 +45,7 @@ void PrintTo(const DisplayCase &c, std::ostream *os)
 }
 
 class InitializeTclDeathTest : public ::testing::TestWithParam<DisplayCase>
-{
-};
+{};
 
 TEST_P(InitializeTclDeathTest, NoDisplayGivesNullAndTheTkReason)
 {

@@ -63,8 +63,7 @@ void PrintTo(const AnswerCase &c, std::ostream *os)
 }
 
 class DialogAnswerTest : public MessageDialogTest, public ::testing::WithParamInterface<AnswerCase>
-{
-};
+{};
 
 TEST_P(DialogAnswerTest, InvokeReturnsTheAnswer)
 {
@@ -96,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     AnswerCase{ "WindowManagerClose", vtkKWMessageDialog::StyleMessage, "wm-close", 0 },
     AnswerCase{ "Yes", vtkKWMessageDialog::StyleYesNo, "$dialog.buttons.ok invoke", 1 },
     AnswerCase{ "No", vtkKWMessageDialog::StyleYesNo, "$dialog.buttons.cancel invoke", 0 },
-    AnswerCase{ "Cancel", vtkKWMessageDialog::StyleOkCancel, "$dialog.buttons.cancel invoke",
-                0 },
+    AnswerCase{ "Cancel", vtkKWMessageDialog::StyleOkCancel, "$dialog.buttons.cancel invoke", 0 },
     AnswerCase{ "Destroyed", vtkKWMessageDialog::StyleMessage, "destroy $dialog", 0 }),
   [](const ::testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.Name); });
 

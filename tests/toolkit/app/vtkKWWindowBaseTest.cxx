@@ -235,8 +235,7 @@ void PrintTo(const ExitCase &c, std::ostream *os)
 }
 
 class ExitPromptTest : public WindowTest, public ::testing::WithParamInterface<ExitCase>
-{
-};
+{};
 
 TEST_P(ExitPromptTest, AnswerDecidesWhetherTheWindowsClose)
 {

@@ -304,8 +304,9 @@ TEST_F(FileBrowser, FilterListsFoldersAndOnlyRegularFilesWithTheExtension)
   this->Open(this->Dir.Path);
 
   // Folders first, then files, each group by name with case folded.
-  const std::vector<std::string> txt = { "dir.txt", "folder", ".txt", "a.txt", "b.txt",
-                                         "link.txt" };
+  const std::vector<std::string> txt = {
+    "dir.txt", "folder", ".txt", "a.txt", "b.txt", "link.txt"
+  };
   EXPECT_EQ(this->RowNames(), txt);
   EXPECT_EQ(TkList({ this->List, "children", "" }).size(), txt.size());
 
@@ -313,10 +314,9 @@ TEST_F(FileBrowser, FilterListsFoldersAndOnlyRegularFilesWithTheExtension)
   EXPECT_EQ(this->RowNames(), (std::vector<std::string>{ "dir.txt", "folder", "A.TXT", "c.csv" }));
 
   this->Browser->FilterFilesByExtensions("");
-  EXPECT_EQ(this->RowNames(),
-            (std::vector<std::string>{ "dir.txt", "folder", ".txt", "A.TXT", "a.txt", "b.txt",
-                                       "c.csv", "dead.txt", "link.txt", "notes.txt.bak",
-                                       "pipe.txt", "txt" }));
+  EXPECT_EQ(this->RowNames(), (std::vector<std::string>{
+                                "dir.txt", "folder", ".txt", "A.TXT", "a.txt", "b.txt", "c.csv",
+                                "dead.txt", "link.txt", "notes.txt.bak", "pipe.txt", "txt" }));
 }
 
 TEST_F(FileBrowser, RowsShowNameSizeAndModified)
@@ -388,7 +388,8 @@ TEST_F(FileBrowser, MultipleSelectionGivesRowOrderAndOffCutsItBack)
   EXPECT_EQ(Tk({ this->List, "cget", "-selectmode" }), "extended");
   this->Table->SelectFileName((this->Dir / "c.txt").c_str());
   this->Click(this->List, this->RowItem(0), false, "Control");
-  EXPECT_EQ(this->Selected(), (std::vector<std::string>{ this->Dir / "a.txt", this->Dir / "c.txt" }));
+  EXPECT_EQ(this->Selected(),
+            (std::vector<std::string>{ this->Dir / "a.txt", this->Dir / "c.txt" }));
 
   this->Browser->MultipleSelectionOff();
   EXPECT_EQ(Tk({ this->List, "cget", "-selectmode" }), "browse");
@@ -442,9 +443,8 @@ TEST_F(FileBrowser, OpenDirectoryRefusesWhatIsNoFolderAndChangesNothing)
   {
     deep += "/" + std::string(200, 'd');
   }
-  for (const std::string &bad :
-       { this->Dir / "missing", this->Dir / "a.txt", this->Dir / "a.txt/", std::string(),
-         this->Dir / "missing/..", longPath, deep })
+  for (const std::string &bad : { this->Dir / "missing", this->Dir / "a.txt", this->Dir / "a.txt/",
+                                  std::string(), this->Dir / "missing/..", longPath, deep })
   {
     EXPECT_EQ(this->Browser->OpenDirectory(bad.c_str()), 0) << bad.size() << " " << bad;
     Update();
@@ -655,8 +655,7 @@ TEST_F(FileBrowser, HeadingClicksSortByTheColumnWithFoldersFirst)
   clickHeading("modified");
   EXPECT_EQ(this->RowNames().at(2), "A.txt");
   EXPECT_EQ(this->RowNames().at(4), "b.txt");
-  EXPECT_NE(Tk({ this->List, "heading", "modified", "-text" }).find("Modified"),
-            std::string::npos);
+  EXPECT_NE(Tk({ this->List, "heading", "modified", "-text" }).find("Modified"), std::string::npos);
 
   // The order survives a new folder being listed, and so does a selection
   // across a re-sort.
@@ -728,13 +727,33 @@ TEST_F(FileBrowser, AnyBytesInANameAreListedAndGivenBackExactly)
   {
     high += static_cast<char>(c);
   }
-  const std::vector<std::string> names = {
-    "{brace.txt", "}.txt", "[exit].txt", "$HOME.txt", "\"quoted\".txt", "a b.txt",
-    "new\nline.txt", "-rf.txt", "~root.txt", "~", "tab\there.txt", "back\\slash.txt",
-    "semi;colon.txt", "#hash.txt", "%s%n.txt", "\xff\xfe.txt", "\xc3\x28.txt", "\xed\xa0\x80.txt",
-    "caf\xc3\xa9.txt", "\xf0\x9f\x98\x80.txt", "\x7f\x01.txt", ".hidden.txt", "{", "\\",
-    low + ".txt", high, "-"
-  };
+  const std::vector<std::string> names = { "{brace.txt",
+                                           "}.txt",
+                                           "[exit].txt",
+                                           "$HOME.txt",
+                                           "\"quoted\".txt",
+                                           "a b.txt",
+                                           "new\nline.txt",
+                                           "-rf.txt",
+                                           "~root.txt",
+                                           "~",
+                                           "tab\there.txt",
+                                           "back\\slash.txt",
+                                           "semi;colon.txt",
+                                           "#hash.txt",
+                                           "%s%n.txt",
+                                           "\xff\xfe.txt",
+                                           "\xc3\x28.txt",
+                                           "\xed\xa0\x80.txt",
+                                           "caf\xc3\xa9.txt",
+                                           "\xf0\x9f\x98\x80.txt",
+                                           "\x7f\x01.txt",
+                                           ".hidden.txt",
+                                           "{",
+                                           "\\",
+                                           low + ".txt",
+                                           high,
+                                           "-" };
   for (const std::string &name : names)
   {
     Touch(this->Dir / name);

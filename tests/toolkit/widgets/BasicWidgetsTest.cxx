@@ -72,8 +72,7 @@ std::string Cget(vtkKWWidget *w, const char *option)
 }
 
 // Makes a widget of class T in Root and creates it.
-template <class T>
-T *Make()
+template <class T> T *Make()
 {
   T *w = T::New();
   w->SetParent(Root);
@@ -135,13 +134,10 @@ TEST(Label, ForegroundColourAsTkReportsIt)
     const char *Expected; // the colour after the call
   };
   const Case cases[] = {
-    { 1, 0, 0, "#ff0000" },
-    { 0, 0, 0, "#000000" },
-    { 0.5, 0.25, 1, "#7f3fff" },
-    { 0.999, 0.004, 0.1, "#fe0119" },
-    { 1.5, 0, 0, "#fe0119" },  // out of range: unchanged
+    { 1, 0, 0, "#ff0000" },           { 0, 0, 0, "#000000" },   { 0.5, 0.25, 1, "#7f3fff" },
+    { 0.999, 0.004, 0.1, "#fe0119" }, { 1.5, 0, 0, "#fe0119" }, // out of range: unchanged
     { 0, -0.1, 0, "#fe0119" }, // out of range: unchanged
-    { 0, 0, NAN, "#fe0119" },  // not a number: unchanged
+    { 0, 0, NAN, "#fe0119" }, // not a number: unchanged
     { 1, 1, 1, "#ffffff" },
   };
   vtkKWLabel *label = Make<vtkKWLabel>();
@@ -259,9 +255,9 @@ TEST(Entry, IntegerRestrictionRefusesTypedKeys)
     const char *Expected;
   };
   const Case cases[] = {
-    { "123", "123" }, { "12a3", "123" }, { "-5", "-5" },  { "+42", "+42" },
-    { "-", "-" },     { "+", "+" },      { "5-", "5" },   { "--7", "-7" },
-    { "1.5", "15" },  { " 1 2", "12" },  { "abc", "" },   { "+-", "+" },
+    { "123", "123" }, { "12a3", "123" }, { "-5", "-5" }, { "+42", "+42" },
+    { "-", "-" },     { "+", "+" },      { "5-", "5" },  { "--7", "-7" },
+    { "1.5", "15" },  { " 1 2", "12" },  { "abc", "" },  { "+-", "+" },
   };
   vtkKWEntry *entry = Make<vtkKWEntry>();
   Tk({ "pack", entry->GetWidgetName() });
@@ -402,8 +398,8 @@ TEST(WidgetWithLabel, LabelLeftOfItsWidgetInOneFrame)
   button->GetWidget()->SetText("Run");
   App->ProcessPendingEvents();
 
-  for (vtkKWWidgetWithLabel *w : { static_cast<vtkKWWidgetWithLabel *>(entry),
-                                   static_cast<vtkKWWidgetWithLabel *>(button) })
+  for (vtkKWWidgetWithLabel *w :
+       { static_cast<vtkKWWidgetWithLabel *>(entry), static_cast<vtkKWWidgetWithLabel *>(button) })
   {
     vtkKWWidget *inner = w == entry ? static_cast<vtkKWWidget *>(entry->GetWidget())
                                     : static_cast<vtkKWWidget *>(button->GetWidget());
@@ -431,9 +427,9 @@ TEST(WidgetWithLabel, BalloonHelpCoversLabelAndWidget)
   vtkKWEntryWithLabel *entry = Make<vtkKWEntryWithLabel>();
   const std::string help = "Choose the number of atlases in all images. ";
   entry->SetBalloonHelpString(help.c_str());
-  for (vtkKWWidget *w : { static_cast<vtkKWWidget *>(entry),
-                          static_cast<vtkKWWidget *>(entry->GetLabel()),
-                          static_cast<vtkKWWidget *>(entry->GetWidget()) })
+  for (vtkKWWidget *w :
+       { static_cast<vtkKWWidget *>(entry), static_cast<vtkKWWidget *>(entry->GetLabel()),
+         static_cast<vtkKWWidget *>(entry->GetWidget()) })
   {
     EXPECT_EQ(Tk({ "tooltip::tooltip", w->GetWidgetName() }), help) << w->GetClassName();
   }
@@ -676,10 +672,10 @@ TEST(FrameWithLabel, LauncherLayoutIn800By300)
   EXPECT_EQ(geometry(frames[0], "width"), 796);
   EXPECT_GE(geometry(frames[0], "height"), 40);
   EXPECT_LT(geometry(frames[0], "height"), 80);
-  int statusCentre = TkInt({ "winfo", "rootx", status->GetWidgetName() }) +
-                     geometry(status, "width") / 2;
-  int stripCentre = TkInt({ "winfo", "rootx", frames[0]->GetWidgetName() }) +
-                    geometry(frames[0], "width") / 2;
+  int statusCentre =
+    TkInt({ "winfo", "rootx", status->GetWidgetName() }) + geometry(status, "width") / 2;
+  int stripCentre =
+    TkInt({ "winfo", "rootx", frames[0]->GetWidgetName() }) + geometry(frames[0], "width") / 2;
   EXPECT_LE(std::abs(statusCentre - stripCentre), 4);
   // Below it: the parameters at least as wide as asked (wider when their
   // captions need it), the file area taking the rest, both as high as the
@@ -696,8 +692,8 @@ TEST(FrameWithLabel, LauncherLayoutIn800By300)
   for (vtkKWFrameWithLabel *f : frames)
   {
     const std::string border = BorderOf(f);
-    EXPECT_LE(TkInt({ "winfo", "x", f->GetWidgetName() }) +
-                TkInt({ "winfo", "x", border }) + TkInt({ "winfo", "width", border }),
+    EXPECT_LE(TkInt({ "winfo", "x", f->GetWidgetName() }) + TkInt({ "winfo", "x", border }) +
+                TkInt({ "winfo", "width", border }),
               800)
       << f->GetLabelText();
     EXPECT_EQ(Tk({ "winfo", "width", border }), Tk({ "winfo", "width", f->GetWidgetName() }));

@@ -27,8 +27,7 @@ void SystemTools::ConvertToUnixSlashes(std::string &path)
 std::string SystemTools::GetRealPath(const std::string &path)
 {
   std::string result = path;
-  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr),
-                                                        &std::free);
+  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
   if (resolved)
   {
     result = resolved.get();
