@@ -137,6 +137,11 @@ int vtkKWQUILORGUI::Run()
   }
   vtkKWFrame *viewFrame = this->window->GetViewFrame();
   vtkKWMenu *helpMenu = this->window->GetHelpMenu();
+  if (!this->window->IsCreated() || !viewFrame || !helpMenu)
+  {
+    vtkErrorMacro("Run needs the main window to be created first.");
+    return 0;
+  }
 
   helpMenu->SetItemCommand(helpMenu->GetNumberOfItems() - 1, this, "ShowHelpAboutDialog");
 

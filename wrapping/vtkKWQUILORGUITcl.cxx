@@ -1,3 +1,20 @@
+// The launcher panel's script binding: its package, class command, object
+// command and method dispatcher.
+//
+// Unlike the toolkit's classes, whose bindings are tables of methods read by
+// one generic dispatcher (toolkit/tcl/vtkTclBinding.h), this binding is
+// written out by hand. Callers rely on its exact texts and word-count rules:
+// the order in which methods are tested, which of them match whatever
+// number of words follows (GetSuperClassName, ListInstances, ListMethods,
+// DescribeMethods), the twelve ListMethods lines with their tabs, the
+// descriptions of the methods that no base class has, and DescribeMethods
+// asking the base bindings first. The generic dispatcher tests every method
+// by name and exact word count alone and describes methods in its own form,
+// so it would change some of these answers. A reader comparing the two
+// should check this file against vtkTclDispatch and vtkTclObjectCommand in
+// that header: the typecasting mode, the Delete case and the catching of
+// exceptions are meant to behave alike.
+
 #include "vtkKWQUILORGUITcl.h"
 
 #include "vtkKWObjectTcl.h"
@@ -78,12 +95,17 @@ int vtkKWQUILORGUICppCommand(vtkKWQUILORGUI *op, Tcl_Interp *interp, int argc, c
 
   if (argc < 2)
   {
-    SetVolatileResult(interp, "Could not find requested method.");
+    if (interp)
+    {
+      SetVolatileResult(interp, "Could not find requested method.");
+    }
     return TCL_ERROR;
   }
   if (!interp)
   {
-    if (!std::strcmp("DoTypecasting", argv[0]))
+    // The pointer conversion asks with three words and takes the answer
+    // in the third.
+    if (argc >= 3 && !std::strcmp("DoTypecasting", argv[0]))
     {
       if (!std::strcmp("vtkKWQUILORGUI", argv[1]))
       {

@@ -144,6 +144,17 @@ TEST_F(Panel, RunNeedsWindowAndApplication)
   TestPanel *lonely = TestPanel::New();
   EXPECT_EQ(lonely->Run(), 0);
   lonely->Delete();
+
+  // A window that has not been created yet has no view frame nor Help menu.
+  vtkKWWindowBase *unbuilt = vtkKWWindowBase::New();
+  unbuilt->SupportHelpOn();
+  TestPanel *early = TestPanel::New();
+  early->SetApplication(PanelEnvironment::App);
+  early->SetWin(unbuilt);
+  EXPECT_EQ(early->Run(), 0);
+  EXPECT_EQ(early->StatusLabel(), nullptr);
+  early->Delete();
+  unbuilt->Delete();
 }
 
 } // namespace

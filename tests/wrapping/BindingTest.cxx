@@ -6,6 +6,7 @@
 #include "vtkCallbackCommand.h"
 #include "vtkCommand.h"
 #include "vtkKWObject.h"
+#include "vtkKWQUILORGUITcl.h"
 #include "vtkTclUtil.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +253,29 @@ TEST_F(Binding, TypecastingAnswersForThePanelAndLeavesBasesToTheBaseBinding)
                                        PanelEnvironment::Interp, error),
             nullptr);
   EXPECT_EQ(error, 1);
+}
+
+TEST_F(Binding, DispatcherCalledDirectlyWithFewWordsOrNoInterpreter)
+{
+  char word0[] = "DoTypecasting";
+  char word1[] = "vtkKWQUILORGUI";
+  char *none[] = { nullptr };
+  char *one[] = { word0, nullptr };
+  char *two[] = { word0, word1, nullptr };
+  Tcl_Interp *interp = PanelEnvironment::Interp;
+
+  EXPECT_EQ(vtkKWQUILORGUICppCommand(this->Panel, nullptr, 0, none), TCL_ERROR);
+  EXPECT_EQ(vtkKWQUILORGUICppCommand(this->Panel, nullptr, 1, one), TCL_ERROR);
+  // Typecasting answers in a third word; with only two there is none.
+  EXPECT_EQ(vtkKWQUILORGUICppCommand(this->Panel, nullptr, 2, two), TCL_ERROR);
+  EXPECT_EQ(two[2], nullptr);
+
+  for (int argc : { 0, 1 })
+  {
+    Tcl_ResetResult(interp);
+    EXPECT_EQ(vtkKWQUILORGUICppCommand(this->Panel, interp, argc, argc ? one : none), TCL_ERROR);
+    EXPECT_STREQ(Tcl_GetStringResult(interp), "Could not find requested method.");
+  }
 }
 
 } // namespace
