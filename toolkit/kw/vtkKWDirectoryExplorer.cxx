@@ -179,11 +179,12 @@ void vtkKWDirectoryExplorer::ReadNode(const std::string &id)
   }
   it->second.Read = true;
 
-  std::vector<Utilities::Entry> entries;
-  if (!Utilities::ReadDirectory(path, entries))
+  const Utilities::Listing &listing = Utilities::GetListing(path);
+  if (!listing.Read)
   {
     return;
   }
+  const std::vector<Utilities::Entry> &entries = listing.Entries;
   std::vector<std::string> names;
   for (const Utilities::Entry &e : entries)
   {
@@ -421,6 +422,7 @@ int vtkKWDirectoryExplorer::CreateNewFolder()
     std::string path = Utilities::JoinPath(this->SelectedDirectory, name);
     if (mkdir(path.c_str(), 0777) == 0)
     {
+      Utilities::ForgetListings();
       std::string id = this->Ids[this->SelectedDirectory];
       this->ReadNode(id);
       this->EvaluateWords({ this->TreeName, "item", id, "-open", "1" });
@@ -450,6 +452,7 @@ void vtkKWDirectoryExplorer::Refresh()
   {
     return;
   }
+  Utilities::ForgetListings();
   this->ReadNode(this->EnsureNode(this->SelectedDirectory));
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }

@@ -1,7 +1,10 @@
+// vtkKWFileBrowserUtilities: what the file browser's widgets share.
+
 #include "vtkKWFileBrowserUtilities.h"
 
 #include "vtkKWApplication.h"
 #include "vtkKWObject.h"
+#include "vtkKWRepaintGuard.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,54 +137,189 @@ size_t Utf8SequenceLength(const unsigned char *s, size_t n)
 
 } // namespace
 
+namespace
+{
+
+// Reads a folder of the disk: readdir for the names, fstatat relative to the
+// open folder for each, so that no path longer than the name is formed. A
+// link is described by its target; a link whose target is gone is an
+// OtherFile.
+class DiskDirectoryReader : public vtkKWFileBrowserUtilities::DirectoryReader
+{
+public:
+  bool Open(const std::string &dir) override
+  {
+    this->Handle.reset(opendir(dir.c_str()));
+    return this->Handle != nullptr;
+  }
+
+  bool Next(vtkKWFileBrowserUtilities::Entry &e) override
+  {
+    const int fd = dirfd(this->Handle.get());
+    while (struct dirent *d = readdir(this->Handle.get()))
+    {
+      if (!std::strcmp(d->d_name, ".") || !std::strcmp(d->d_name, ".."))
+      {
+        continue;
+      }
+      struct stat st;
+      if (fstatat(fd, d->d_name, &st, 0) != 0 &&
+          fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+      {
+        continue;
+      }
+      e.Name = d->d_name;
+      e.Kind = S_ISDIR(st.st_mode)   ? vtkKWFileBrowserUtilities::Directory
+               : S_ISREG(st.st_mode) ? vtkKWFileBrowserUtilities::RegularFile
+                                     : vtkKWFileBrowserUtilities::OtherFile;
+      e.Size = static_cast<long long>(st.st_size);
+      e.Modified = st.st_mtime;
+      return true;
+    }
+    return false;
+  }
+
+private:
+  std::unique_ptr<DIR, DirCloser> Handle{ nullptr };
+};
+
+vtkKWFileBrowserUtilities::DirectoryReaderFactory ReaderFactory = nullptr;
+unsigned long DirectoryReads = 0;
+
+// The shared listing, and what identified its folder when it was read.
+struct SharedListing
+{
+  std::string Dir;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  struct timespec Changed = {};
+  bool Valid = false;
+  bool ClearPending = false;
+  vtkKWFileBrowserUtilities::Listing Value;
+};
+
+SharedListing &Shared()
+{
+  static SharedListing shared;
+  return shared;
+}
+
+void ClearWhenIdle(ClientData)
+{
+  Shared().ClearPending = false;
+  vtkKWFileBrowserUtilities::ForgetListings();
+}
+
+} // namespace
+
 /*
  *----------------------------------------------------------------------
  *
  * ReadDirectory --
  *
- *	Lists a folder with opendir/readdir and describes each name with
- *	fstatat relative to the open folder, so that no path longer than
- *	the name itself is formed. A link is described by its target; a
- *	link whose target is gone is an OtherFile.
+ *	Lists a folder through the current directory reader, repainting
+ *	the windows every so often while the read goes on (input stays
+ *	queued).
  *
  * Results:
- *	False when the folder cannot be opened, else true.
+ *	False, with the errno in 'error', when the folder cannot be opened,
+ *	else true.
  *
  * Side effects:
- *	Replaces the contents of 'entries'.
+ *	Replaces the contents of 'entries'; counts the read.
  *
  *----------------------------------------------------------------------
  */
 
-bool vtkKWFileBrowserUtilities::ReadDirectory(const std::string &dir, std::vector<Entry> &entries)
+bool vtkKWFileBrowserUtilities::ReadDirectory(const std::string &dir, std::vector<Entry> &entries,
+                                              int *error)
 {
   entries.clear();
-  std::unique_ptr<DIR, DirCloser> handle(opendir(dir.c_str()));
-  if (!handle)
+  ++DirectoryReads;
+  std::unique_ptr<DirectoryReader> reader(ReaderFactory ? ReaderFactory()
+                                                        : new DiskDirectoryReader);
+  vtkKWRepaintGuard repaint;
+  errno = 0;
+  if (!reader->Open(dir))
   {
+    if (error)
+    {
+      *error = errno ? errno : EIO;
+    }
     return false;
   }
-  int fd = dirfd(handle.get());
-  while (struct dirent *d = readdir(handle.get()))
+  Entry e;
+  while (reader->Next(e))
   {
-    if (!std::strcmp(d->d_name, ".") || !std::strcmp(d->d_name, ".."))
-    {
-      continue;
-    }
-    struct stat st;
-    if (fstatat(fd, d->d_name, &st, 0) != 0 &&
-        fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-    {
-      continue;
-    }
-    Entry e;
-    e.Name = d->d_name;
-    e.Kind = S_ISDIR(st.st_mode) ? Directory : S_ISREG(st.st_mode) ? RegularFile : OtherFile;
-    e.Size = static_cast<long long>(st.st_size);
-    e.Modified = st.st_mtime;
     entries.push_back(std::move(e));
+    e = Entry();
+    repaint.ServiceWhenDue();
+  }
+  if (error)
+  {
+    *error = 0;
   }
   return true;
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
+ * GetListing --
+ *
+ *	Serves the shared listing when it is of 'dir' and the folder is
+ *	still the one it was read from, with the same change time; reads
+ *	the folder otherwise. The listing is forgotten when the event loop
+ *	next goes idle.
+ *
+ *----------------------------------------------------------------------
+ */
+
+const vtkKWFileBrowserUtilities::Listing &
+vtkKWFileBrowserUtilities::GetListing(const std::string &dir)
+{
+  SharedListing &shared = Shared();
+  struct stat st;
+  const bool known = stat(dir.c_str(), &st) == 0;
+  if (shared.Valid && known && shared.Dir == dir && shared.Device == st.st_dev &&
+      shared.Inode == st.st_ino && shared.Changed.tv_sec == st.st_mtim.tv_sec &&
+      shared.Changed.tv_nsec == st.st_mtim.tv_nsec)
+  {
+    return shared.Value;
+  }
+  shared.Valid = false;
+  shared.Value = Listing();
+  shared.Value.Read = ReadDirectory(dir, shared.Value.Entries, &shared.Value.Error);
+  shared.Dir = dir;
+  shared.Valid = known;
+  if (known)
+  {
+    shared.Device = st.st_dev;
+    shared.Inode = st.st_ino;
+    shared.Changed = st.st_mtim;
+  }
+  if (!shared.ClearPending)
+  {
+    shared.ClearPending = true;
+    Tcl_DoWhenIdle(ClearWhenIdle, nullptr);
+  }
+  return shared.Value;
+}
+
+void vtkKWFileBrowserUtilities::ForgetListings()
+{
+  Shared().Valid = false;
+}
+
+void vtkKWFileBrowserUtilities::SetDirectoryReaderFactory(DirectoryReaderFactory factory)
+{
+  ReaderFactory = factory;
+  ForgetListings();
+}
+
+unsigned long vtkKWFileBrowserUtilities::GetNumberOfDirectoryReads()
+{
+  return DirectoryReads;
 }
 
 /*

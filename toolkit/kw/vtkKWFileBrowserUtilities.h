@@ -1,3 +1,4 @@
+// vtkKWFileBrowserUtilities: what the file browser's widgets share.
 #ifndef vtkKWFileBrowserUtilities_h
 #define vtkKWFileBrowserUtilities_h
 
@@ -37,9 +38,48 @@ public:
 
   // Fills 'entries' with the names of folder 'dir' ("." and ".." left out),
   // in the order the system gives them. Returns false, with 'entries'
-  // empty, when the folder cannot be opened; a name that vanishes while it
-  // is read is left out.
-  static bool ReadDirectory(const std::string &dir, std::vector<Entry> &entries);
+  // empty, when the folder cannot be opened (its errno in 'error' when
+  // given); a name that vanishes while it is read is left out. The windows
+  // are repainted while a long read goes on; input waits.
+  static bool ReadDirectory(const std::string &dir, std::vector<Entry> &entries,
+                            int *error = nullptr);
+
+  // One reading of a folder: its entries, or the errno of the failed open.
+  struct Listing
+  {
+    bool Read = false;
+    int Error = 0;
+    std::vector<Entry> Entries;
+  };
+
+  // Returns the listing of folder 'dir' (an absolute path), read with
+  // ReadDirectory on first use and shared by every later call for the same
+  // folder until the event loop next goes idle, ForgetListings is called or
+  // the folder changes: the folder tree and the file list of one opening
+  // read the folder once. The reference is good until the next call.
+  static const Listing &GetListing(const std::string &dir);
+
+  // Makes the next GetListing read its folder again.
+  static void ForgetListings();
+
+  // The reader of ReadDirectory: opens 'dir' (false with errno set when it
+  // cannot) and then hands out its names with their stat descriptions, one
+  // per Next, until Next returns false. The default one reads the disk.
+  class DirectoryReader
+  {
+  public:
+    virtual ~DirectoryReader() = default;
+    virtual bool Open(const std::string &dir) = 0;
+    virtual bool Next(Entry &entry) = 0;
+  };
+
+  // Makes ReadDirectory use readers from 'factory' (null: the disk's own).
+  // For tests that stand in slow or refusing file systems.
+  using DirectoryReaderFactory = DirectoryReader *(*)();
+  static void SetDirectoryReaderFactory(DirectoryReaderFactory factory);
+
+  // The number of folder reads ReadDirectory has made in this process.
+  static unsigned long GetNumberOfDirectoryReads();
 
   // Returns the absolute real path of the folder 'path' (relative to the
   // working directory when not absolute) in 'resolved'. Returns false when

@@ -1,9 +1,12 @@
+// vtkKWFileListTable: the file browser's list of a folder's files.
+
 #include "vtkKWFileListTable.h"
 
 #include "vtkKWApplication.h"
 #include "vtkObjectFactory.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -19,6 +22,9 @@ using Utilities = vtkKWFileBrowserUtilities;
 const char ItemLayout[] = "Treeitem.padding -sticky nswe -children {"
                           "Treeitem.image -side left -sticky {} "
                           "Treeitem.text -sticky nswe}";
+
+// Shown in the list instead of files when the folder refuses listing.
+const char PermissionDeniedText[] = "Permission denied";
 
 const char *const ColumnIds[] = { "#0", "size", "modified" };
 const char *const ColumnTitles[] = { "Name", "Size", "Modified" };
@@ -144,6 +150,7 @@ void vtkKWFileListTable::Refresh()
   {
     return;
   }
+  Utilities::ForgetListings();
   std::vector<std::string> keep;
   for (int i : this->GetSelectedIndices())
   {
@@ -207,14 +214,14 @@ bool vtkKWFileListTable::Accepts(const vtkKWFileBrowserUtilities::Entry &e) cons
 
 void vtkKWFileListTable::Populate(const std::vector<std::string> &keep)
 {
-  std::vector<Utilities::Entry> all;
-  Utilities::ReadDirectory(this->ParentDirectory, all);
+  const Utilities::Listing &listing = Utilities::GetListing(this->ParentDirectory);
+  const bool refused = !listing.Read && (listing.Error == EACCES || listing.Error == EPERM);
   this->Entries.clear();
-  for (Utilities::Entry &e : all)
+  for (const Utilities::Entry &e : listing.Entries)
   {
     if (this->Accepts(e))
     {
-      this->Entries.push_back(std::move(e));
+      this->Entries.push_back(e);
     }
   }
   this->Order.resize(this->Entries.size());
@@ -242,6 +249,13 @@ void vtkKWFileListTable::Populate(const std::vector<std::string> &keep)
                           folder ? folderIcon : fileIcon, "-values", values });
   }
   this->ApplyOrder();
+  if (refused)
+  {
+    // A row that is no file: no index belongs to it, so it is never
+    // selected nor listed.
+    this->EvaluateWords({ this->TreeName, "insert", "", "end", "-id", "message", "-text",
+                          PermissionDeniedText, "-tags", "message" });
+  }
 
   std::vector<std::string> selected;
   for (int i : this->Order)

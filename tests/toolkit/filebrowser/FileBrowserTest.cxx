@@ -5,6 +5,7 @@
 
 #include "vtkKWApplication.h"
 #include "vtkKWDirectoryExplorer.h"
+#include "vtkKWFileBrowserUtilities.h"
 #include "vtkKWFileBrowserWidget.h"
 #include "vtkKWFileListTable.h"
 #include "vtkKWFrame.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -891,20 +894,155 @@ TEST_F(FileBrowser, FolderThatVanishesBeforeItIsOpenedShowsNoError)
   EXPECT_EQ(TkList({ this->Tree, "children", node }).size(), 0u);
 }
 
-TEST_F(FileBrowser, FolderWithoutReadPermissionShowsEmpty)
+// Takes from this process, while it lives, the two capabilities that let
+// root read and search any folder, so that permission bits hold for root
+// too; the permitted set keeps them, and they come back at the end.
+class PermissionsHold
 {
-  if (geteuid() == 0)
+public:
+  PermissionsHold()
   {
-    GTEST_SKIP() << "running as root, whom permissions do not stop from reading a folder; "
-                    "FolderThatVanishesBeforeItIsOpenedShowsNoError covers the failed read";
+    if (syscall(SYS_capget, &this->Header, this->Saved) != 0)
+    {
+      return;
+    }
+    __user_cap_data_struct lowered[2];
+    std::memcpy(lowered, this->Saved, sizeof lowered);
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    this->Held = syscall(SYS_capset, &this->Header, lowered) == 0;
   }
+  ~PermissionsHold()
+  {
+    if (this->Held)
+    {
+      syscall(SYS_capset, &this->Header, this->Saved);
+    }
+  }
+  bool Held = false;
+
+private:
+  __user_cap_header_struct Header = { _LINUX_CAPABILITY_VERSION_3, 0 };
+  __user_cap_data_struct Saved[2] = {};
+};
+
+TEST_F(FileBrowser, FolderWithoutReadPermissionSaysPermissionDenied)
+{
   fs::create_directories(this->Dir / "locked/sub");
   Touch(this->Dir / "locked/a.txt");
+  Touch(this->Dir / "locked/sub/b.txt");
   ASSERT_EQ(chmod((this->Dir / "locked").c_str(), 0100), 0);
+  PermissionsHold hold;
+  DIR *probe = opendir((this->Dir / "locked").c_str());
+  const bool refused = probe == nullptr;
+  if (probe)
+  {
+    closedir(probe);
+  }
+  ASSERT_TRUE(refused) << "the folder could still be listed";
+
   this->Open(this->Dir / "locked");
   EXPECT_EQ(this->Table->GetNumberOfFileNames(), 0);
+  EXPECT_EQ(this->Table->GetNumberOfSelectedFileNames(), 0);
+  std::vector<std::string> rows = TkList({ this->List, "children", "" });
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(Tk({ this->List, "item", rows[0], "-text" }), "Permission denied");
+  // The message row is no file: selecting it selects nothing.
+  Tk({ this->List, "selection", "set", rows[0] });
+  Update();
+  EXPECT_EQ(this->Table->GetNumberOfSelectedFileNames(), 0);
+
+  // A folder below it that may be searched but is readable opens as usual.
   this->Open(this->Dir / "locked/sub");
   EXPECT_STREQ(this->Explorer->GetSelectedDirectory(), (this->Dir / "locked/sub").c_str());
+  EXPECT_EQ(this->RowNames(), (std::vector<std::string>{ "b.txt" }));
+}
+
+// ------------------------------------------------------------ folder reads
+
+TEST_F(FileBrowser, OpeningAFolderReadsItOnceForTreeAndList)
+{
+  // The folders above it are in the tree from here on.
+  this->Open(this->Dir.Path);
+  for (int i = 0; i < 3000; ++i)
+  {
+    Touch(this->Dir / ("f" + std::to_string(i) + ".txt"));
+  }
+  for (int i = 0; i < 20; ++i)
+  {
+    fs::create_directories(this->Dir / ("d" + std::to_string(i)));
+  }
+  Update();
+  const unsigned long before = vtkKWFileBrowserUtilities::GetNumberOfDirectoryReads();
+  ASSERT_EQ(this->Browser->OpenDirectory(this->Dir.Path.c_str()), 1);
+  EXPECT_EQ(vtkKWFileBrowserUtilities::GetNumberOfDirectoryReads() - before, 1u);
+  Update();
+  EXPECT_EQ(this->Table->GetNumberOfFileNames(), 3020);
+  std::string node = Tk({ this->Tree, "selection" });
+  EXPECT_EQ(TkList({ this->Tree, "children", node }).size(), 20u);
+
+  // A change to the folder is seen by the next opening, even with no idle
+  // time between; a refresh always reads again.
+  Touch(this->Dir / "new.txt");
+  const unsigned long again = vtkKWFileBrowserUtilities::GetNumberOfDirectoryReads();
+  this->Table->Refresh();
+  EXPECT_EQ(vtkKWFileBrowserUtilities::GetNumberOfDirectoryReads() - again, 1u);
+  EXPECT_EQ(this->Table->GetNumberOfFileNames(), 3021);
+  Touch(this->Dir / "newer.txt");
+  ASSERT_EQ(this->Browser->OpenDirectory(this->Dir.Path.c_str()), 1);
+  EXPECT_EQ(this->Table->GetNumberOfFileNames(), 3022);
+}
+
+// A folder of a slow file system: each name takes a while. Records, at the
+// last name, how many exposures and presses Tk had handled meanwhile.
+class SlowReader : public vtkKWFileBrowserUtilities::DirectoryReader
+{
+public:
+  static vtkKWFileBrowserUtilities::DirectoryReader *Make() { return new SlowReader; }
+  bool Open(const std::string &) override { return true; }
+  bool Next(vtkKWFileBrowserUtilities::Entry &e) override
+  {
+    if (this->Given == Names)
+    {
+      ExposedMeanwhile = Tk({ "set", "::exposed" });
+      PressedMeanwhile = Tk({ "set", "::pressed" });
+      return false;
+    }
+    usleep(20000);
+    e.Name = "slow" + std::to_string(this->Given++) + ".txt";
+    e.Kind = vtkKWFileBrowserUtilities::RegularFile;
+    return true;
+  }
+  static constexpr int Names = 15;
+  static std::string ExposedMeanwhile;
+  static std::string PressedMeanwhile;
+
+private:
+  int Given = 0;
+};
+std::string SlowReader::ExposedMeanwhile;
+std::string SlowReader::PressedMeanwhile;
+
+TEST_F(FileBrowser, SlowFolderReadRepaintsAndKeepsInputQueued)
+{
+  Tk({ "set", "::exposed", "0" });
+  Tk({ "set", "::pressed", "0" });
+  Tk({ "bind", this->List, "<Expose>", "incr ::exposed" });
+  Tk({ "bind", this->List, "<ButtonPress-3>", "incr ::pressed" });
+  Update();
+  Tk({ "set", "::exposed", "0" });
+  Tk({ "event", "generate", this->List, "<Expose>", "-when", "tail" });
+  Tk({ "event", "generate", this->List, "<ButtonPress-3>", "-x", "5", "-y", "5", "-when", "tail" });
+  vtkKWFileBrowserUtilities::SetDirectoryReaderFactory(SlowReader::Make);
+  const int opened = this->Browser->OpenDirectory(this->Dir.Path.c_str());
+  vtkKWFileBrowserUtilities::SetDirectoryReaderFactory(nullptr);
+  EXPECT_EQ(opened, 1);
+  EXPECT_NE(SlowReader::ExposedMeanwhile, "0");
+  EXPECT_EQ(SlowReader::PressedMeanwhile, "0");
+  Update();
+  EXPECT_EQ(Tk({ "set", "::pressed" }), "1");
+  EXPECT_EQ(this->Table->GetNumberOfFileNames(), SlowReader::Names);
+  Tk({ "bind", this->List, "<Expose>", "" });
+  Tk({ "bind", this->List, "<ButtonPress-3>", "" });
 }
 
 // ------------------------------------------------------------- favourites
