@@ -1,4 +1,9 @@
+// The study layout helpers: engine path, data file names, presence test
+// and the engine command line.
+
 #include "StudyLayout.h"
+
+#include "ImageIDListReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,151 +21,12 @@ namespace quilor
 namespace
 {
 
-struct FileCloser
-{
-  void operator()(std::FILE *file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 // A path that the C library would read only up to an embedded NUL names
 // another file than the caller meant; such a path is refused like an
 // over-long one.
 bool IsUsablePath(const std::string &path)
 {
   return path.size() <= kMaxPathLength && path.find('\0') == std::string::npos;
-}
-
-// Whitespace of the classic locale, the set that formatted extraction of a
-// char skips: blank, tab, line feed, vertical tab, form feed, carriage return.
-inline bool IsSpace(unsigned char c)
-{
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-/*
- *----------------------------------------------------------------------
- *
- * IDListReader --
- *
- *	Hands out the non-whitespace bytes of an open file one by one, the
- *	way formatted extraction of a char does, through a fixed buffer so
- *	that the file is never held in memory as a whole.
- *
- *----------------------------------------------------------------------
- */
-
-class IDListReader
-{
-public:
-  explicit IDListReader(std::FILE *file)
-      : file(file)
-  {}
-
-  // Stores the next non-whitespace byte in c and returns true, or returns
-  // false once the file has ended or cannot be read further; from then on
-  // every call returns false.
-  bool Extract(char &c)
-  {
-    for (;;)
-    {
-      while (this->next != this->end)
-      {
-        const char byte = *this->next++;
-        if (!IsSpace(static_cast<unsigned char>(byte)))
-        {
-          c = byte;
-          return true;
-        }
-      }
-      if (!this->Refill())
-      {
-        return false;
-      }
-    }
-  }
-
-private:
-  bool Refill()
-  {
-    if (this->ended)
-    {
-      return false;
-    }
-    const std::size_t got = std::fread(this->buffer, 1, sizeof this->buffer, this->file);
-    this->next = this->buffer;
-    this->end = this->buffer + got;
-    this->ended = (got == 0);
-    return !this->ended;
-  }
-
-  std::FILE *file;
-  char buffer[64 * 1024];
-  const char *next = buffer;
-  const char *end = buffer;
-  bool ended = false;
-};
-
-/*
- *----------------------------------------------------------------------
- *
- * OpenRegularFile --
- *
- *	Opens a regular file for reading as text. The file is opened without
- *	waiting, so that a named pipe or a device standing in the file's
- *	place cannot hold the caller.
- *
- * Results:
- *	The open file, or null when the file cannot be opened or is not a
- *	regular file (a directory, a pipe, a device).
- *
- *----------------------------------------------------------------------
- */
-
-FilePtr OpenRegularFile(const std::string &path)
-{
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-  {
-    return FilePtr(nullptr);
-  }
-  struct stat status;
-  int flags = fcntl(fd, F_GETFL);
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
-      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-  {
-    close(fd);
-    return FilePtr(nullptr);
-  }
-  FilePtr file(fdopen(fd, "r"));
-  if (!file)
-  {
-    close(fd);
-  }
-  return file;
-}
-
-/*
- *----------------------------------------------------------------------
- *
- * FileSize --
- *
- *	Opens the file, seeks to its end and takes the position there.
- *
- * Results:
- *	The size in bytes, or -1 when the file cannot be opened or is not a
- *	regular file.
- *
- *----------------------------------------------------------------------
- */
-
-off_t FileSize(const std::string &path)
-{
-  FilePtr file = OpenRegularFile(path);
-  if (!file || fseeko(file.get(), 0, SEEK_END) != 0)
-  {
-    return -1;
-  }
-  return ftello(file.get());
 }
 
 } // namespace
@@ -245,31 +111,13 @@ bool GetDataDirectory(const std::string &idListPath, std::string &dataDirectory)
 
 std::vector<ImageID> ReadImageIDList(const std::string &idListPath)
 {
-  if (!IsUsablePath(idListPath))
+  ImageIDListReader reader(idListPath);
+  std::vector<ImageID> ids;
+  ids.reserve(static_cast<std::size_t>(reader.Count()));
+  ImageID id;
+  while (reader.Next(id))
   {
-    return {};
-  }
-  const off_t size = FileSize(idListPath);
-  if (size < 3)
-  {
-    return {};
-  }
-  FilePtr file = OpenRegularFile(idListPath);
-  if (!file)
-  {
-    return {};
-  }
-
-  // Value-initialised IDs are empty, which is what every ID past the end
-  // of the file must be.
-  std::vector<ImageID> ids(static_cast<std::size_t>(size / 3));
-  auto reader = std::make_unique<IDListReader>(file.get());
-  for (ImageID &id : ids)
-  {
-    if (!reader->Extract(id[0]) || !reader->Extract(id[1]))
-    {
-      break;
-    }
+    ids.push_back(id);
   }
   return ids;
 }

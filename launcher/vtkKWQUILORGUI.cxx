@@ -1,6 +1,9 @@
+// vtkKWQUILORGUI: the launcher panel, its widgets, About dialog and run workflow.
+
 #include "vtkKWQUILORGUI.h"
 
 #include "EngineRunner.h"
+#include "ImageIDListReader.h"
 #include "QUILORGlobals.h"
 #include "QUILORVersion.h"
 #include "StudyLayout.h"
@@ -16,10 +19,13 @@
 #include "vtkKWMessageDialog.h"
 #include "vtkKWPushButton.h"
 #include "vtkKWPushButtonWithLabel.h"
+#include "vtkKWRepaintGuard.h"
 #include "vtkKWWindowBase.h"
 #include "vtkObjectFactory.h"
 
+#include <cstdint>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -37,6 +43,7 @@ const char kAboutText[] = " QUILOR GUI " QUILOR_VERSION_STRING "\n"
                           " Principal investigator: the head of the image analysis group\n"
                           " Years of the work: 2009-2026";
 
+const char kRunStopped[] = "The run stopped on an error: ";
 const char kPathTooLong[] = "A file path is too long (more than 1023 characters).";
 const char kRefusedCharacters[] = "&^%!";
 const char kRefusedCharactersMessage[] =
@@ -334,6 +341,36 @@ void vtkKWQUILORGUI::QUILORRunCallback()
   }
   RunGuard guard(this->RunInProgress);
 
+  // The run is a Tk callback: whatever it raises ends it here, with a
+  // message in the status line, and never reaches Tk's error dialog.
+  std::string error;
+  try
+  {
+    this->CheckAndRunEngine();
+    return;
+  }
+  catch (const std::exception &e)
+  {
+    error = e.what();
+  }
+  catch (...)
+  {
+    error = "unknown exception";
+  }
+  try
+  {
+    if (this->startButton && this->startButton->GetWidget())
+    {
+      this->startButton->GetWidget()->SetConfigurationOption("-state", "normal");
+    }
+    this->ShowAlert((std::string(kRunStopped) + error).c_str());
+  }
+  catch (...)
+  {}
+}
+
+void vtkKWQUILORGUI::CheckAndRunEngine()
+{
   int atlasCount = this->atlasCountEntry->GetWidget()->GetValueAsInt();
 
   std::string enginePath;
@@ -388,10 +425,12 @@ void vtkKWQUILORGUI::QUILORRunCallback()
     return;
   }
 
-  std::vector<quilor::ImageID> ids = quilor::ReadImageIDList(idListPath);
-  long long count = static_cast<long long>(ids.size());
+  // The IDs are read as the checks ask for them, so that a list of any
+  // size is checked in constant memory; the window is repainted meanwhile.
+  quilor::ImageIDListReader images(idListPath);
+  const std::uint64_t count = images.Count();
 
-  if (atlasCount < 1 || atlasCount > count - 1)
+  if (atlasCount < 1 || static_cast<std::uint64_t>(atlasCount) + 1 > count)
   {
     this->ShowAlert("The number of Atlases is invalid.");
     return;
@@ -399,9 +438,11 @@ void vtkKWQUILORGUI::QUILORRunCallback()
 
   // The data files, one name at a time: the image pair of every ID, then the
   // segmentation pair of each atlas.
+  vtkKWRepaintGuard repaint;
   bool present = true;
   bool fits = true;
   auto test = [&](const quilor::ImageID &id, const char *suffix) {
+    repaint.ServiceWhenDue();
     std::string headerFileName;
     if (!quilor::MakeDataFileName(dataDirectory, id, suffix, headerFileName))
     {
@@ -412,11 +453,16 @@ void vtkKWQUILORGUI::QUILORRunCallback()
               quilor::DataFileExists(quilor::MakeImageFileName(headerFileName));
     return present;
   };
-  for (std::size_t i = 0; i < ids.size() && test(ids[i], quilor::kImageSuffix); ++i)
+  quilor::ImageID id;
+  while (images.Next(id) && test(id, quilor::kImageSuffix))
   {}
-  for (int i = 0; present && fits && i < atlasCount && test(ids[i], quilor::kSegmentationSuffix);
-       ++i)
-  {}
+  if (present && fits)
+  {
+    quilor::ImageIDListReader atlases(idListPath);
+    for (int i = 0; i < atlasCount && atlases.Next(id) && test(id, quilor::kSegmentationSuffix);
+         ++i)
+    {}
+  }
   if (!fits)
   {
     this->ShowAlert(kPathTooLong);

@@ -62,6 +62,11 @@ protected:
   // Set while a run is in progress, so that a press of the start button
   // dispatched meanwhile starts no second run.
   bool RunInProgress;
+
+private:
+  // The checks of one run and the engine run, in their order; each check
+  // that fails ends the run with its message.
+  void CheckAndRunEngine();
 };
 
 #endif

@@ -12,11 +12,13 @@
 #include "vtkKWLabel.h"
 #include "vtkKWPushButton.h"
 #include "vtkKWPushButtonWithLabel.h"
+#include "vtkKWRepaintGuard.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <dirent.h>
 #include <fstream>
 #include <functional>
@@ -24,6 +26,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -504,6 +507,140 @@ TEST_F(Workflow, WindowRepaintsWhileTheEngineRuns)
   counts >> covered >> exposed;
   EXPECT_EQ(covered, 0) << "the cover hides the red status line";
   EXPECT_GT(exposed, 20) << "once uncovered, the running message is drawn again";
+  EXPECT_EQ(this->Status(), Plain("QUILOR is done successfully!"));
+}
+
+// ----------------------------------------------------------- big ID lists
+
+long MaxResidentKilobytes()
+{
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST_F(Workflow, HugeSparseListIsReadLazilyAndEndsAtTheFirstMissingFile)
+{
+  // Tens of gigabytes of NUL bytes: ten thousand million IDs by the count
+  // rule, none of whose data files exist.
+  const std::string dir = this->Root + "/huge";
+  mkdir(dir.c_str(), 0755);
+  const std::string path = dir + "/ids.txt";
+  WriteFile(path, "");
+  ASSERT_EQ(truncate(path.c_str(), 30LL * 1024 * 1024 * 1024), 0);
+  const long before = MaxResidentKilobytes();
+  std::string err = this->Press(path, "2");
+  EXPECT_LT(MaxResidentKilobytes() - before, 64 * 1024) << "kilobytes more at the peak";
+  EXPECT_EQ(this->Status(), Alert("Please check all .hdr and .img files (ID_cbq_000)!"));
+  EXPECT_EQ(err, kDataFileLine);
+  EXPECT_TRUE(this->EngineCalls().empty());
+}
+
+TEST_F(Workflow, LongStudyCheckRepaintsTheWindow)
+{
+  // Many IDs whose files are present, then one that is not: the checks take
+  // a while, and the window is serviced meanwhile.
+  const std::string path = this->MakeStudy(this->Root + "/long", { "aa" }, 1);
+  std::string list;
+  for (int i = 0; i < 100000; ++i)
+  {
+    list += "aa\n";
+  }
+  WriteFile(path, list + "zz\n");
+  const unsigned long before = vtkKWRepaintGuard::GetNumberOfServices();
+  std::string err = this->Press(path, "1");
+  EXPECT_GT(vtkKWRepaintGuard::GetNumberOfServices(), before);
+  EXPECT_EQ(this->Status(), Alert("Please check all .hdr and .img files (ID_cbq_000)!"));
+  EXPECT_EQ(err, kDataFileLine);
+}
+
+} // namespace
+
+// ---------------------------------------------------- an exception in a run
+
+// While armed, the first allocation through operator new fails with
+// std::bad_alloc, wherever in the run it comes.
+bool FailNextAllocation = false;
+
+void *Allocate(std::size_t size)
+{
+  if (FailNextAllocation)
+  {
+    FailNextAllocation = false;
+    throw std::bad_alloc();
+  }
+  if (void *p = std::malloc(size ? size : 1))
+  {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+
+void *operator new(std::size_t size)
+{
+  return Allocate(size);
+}
+void *operator new[](std::size_t size)
+{
+  return Allocate(size);
+}
+void operator delete(void *p) noexcept
+{
+  std::free(p);
+}
+void operator delete[](void *p) noexcept
+{
+  std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+  std::free(p);
+}
+void operator delete[](void *p, std::size_t) noexcept
+{
+  std::free(p);
+}
+
+namespace
+{
+
+TEST_F(Workflow, ExceptionInARunEndsItInTheStatusLineNotInTk)
+{
+  std::string path = this->MakeStudy(this->Root + "/study", { "01", "02" }, 1);
+  ASSERT_EQ(this->Gui->FileBrowser()->OpenDirectory((this->Root + "/study").c_str()), 1);
+  ASSERT_EQ(this->Gui->FileBrowser()->GetFileListTable()->SelectFileName(path.c_str()), 1);
+  this->Gui->AtlasCountEntry()->GetWidget()->SetValue("1");
+  Eval("set ::workflow_bgerrors {}; proc bgerror {m} {lappend ::workflow_bgerrors $m}");
+  const std::string button = this->Gui->StartButton()->GetWidget()->GetWidgetName();
+
+  // Once through the button's command as Tk runs it, once as a click.
+  int status = TCL_ERROR;
+  const std::string invoke = button + " invoke";
+  const std::string release = "event generate " + button + " <ButtonRelease-1> -x 5 -y 5";
+  std::string result;
+  result.reserve(256);
+  FailNextAllocation = true;
+  result = Eval(invoke, &status);
+  FailNextAllocation = false;
+  EXPECT_EQ(status, TCL_OK) << result;
+  EXPECT_EQ(this->Status(), Alert("The run stopped on an error: std::bad_alloc"));
+  EXPECT_EQ(Eval(button + " cget -state"), "normal");
+
+  this->Gui->StatusLabel()->SetText("");
+  Eval("update");
+  Eval("event generate " + button + " <Enter> -x 5 -y 5");
+  Eval("event generate " + button + " <ButtonPress-1> -x 5 -y 5");
+  FailNextAllocation = true;
+  Eval(release);
+  FailNextAllocation = false;
+  Eval("update");
+  EXPECT_EQ(this->Status(), Alert("The run stopped on an error: std::bad_alloc"));
+  EXPECT_EQ(Eval("set ::workflow_bgerrors"), "");
+  EXPECT_TRUE(this->EngineCalls().empty());
+  Eval("rename bgerror {}");
+
+  // The next run is a whole one.
+  this->Press(path, "1");
   EXPECT_EQ(this->Status(), Plain("QUILOR is done successfully!"));
 }
 

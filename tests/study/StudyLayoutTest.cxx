@@ -1,5 +1,7 @@
 #include "StudyLayout.h"
 
+#include "ImageIDListReader.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -7,6 +9,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -176,6 +179,45 @@ TEST(ReadImageIDList, GivesNothingForWhatIsNotAFile)
   EXPECT_TRUE(quilor::ReadImageIDList(dir.path).empty());
   const std::string file = dir.Write("ids.txt", "01\n02\n");
   EXPECT_TRUE(quilor::ReadImageIDList(file + std::string(1, '\0') + "x").empty());
+}
+
+TEST(ImageIDListReader, CountsAtOnceAndReadsTheIDsOneByOne)
+{
+  TempDir dir;
+  // 20 bytes: six IDs by the count rule, of which the file fills five and a
+  // half.
+  quilor::ImageIDListReader reader(dir.Write("ids.txt", "01\n02\n03 04\n05\n\n\n6\n"));
+  EXPECT_EQ(reader.Count(), 6u);
+  std::vector<std::string> ids;
+  ImageID id;
+  while (reader.Next(id))
+  {
+    ids.push_back(id.data());
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{ "01", "02", "03", "04", "05", "6" }));
+  EXPECT_FALSE(reader.Next(id));
+
+  quilor::ImageIDListReader missing(dir.path + "/missing.txt");
+  EXPECT_EQ(missing.Count(), 0u);
+  EXPECT_FALSE(missing.Next(id));
+}
+
+TEST(ImageIDListReader, HugeSparseFileInConstantMemory)
+{
+  TempDir dir;
+  const std::string path = dir.Write("ids.txt", "ab\ncd\n");
+  const long long size = 60LL * 1024 * 1024 * 1024;
+  ASSERT_EQ(truncate(path.c_str(), size), 0);
+  quilor::ImageIDListReader reader(path);
+  EXPECT_EQ(reader.Count(), static_cast<std::uint64_t>(size / 3));
+  ImageID id;
+  ASSERT_TRUE(reader.Next(id));
+  EXPECT_STREQ(id.data(), "ab");
+  ASSERT_TRUE(reader.Next(id));
+  EXPECT_STREQ(id.data(), "cd");
+  // The zero bytes of the hole are no whitespace: they make IDs of NULs.
+  ASSERT_TRUE(reader.Next(id));
+  EXPECT_EQ(id, (ImageID{ '\0', '\0', '\0' }));
 }
 
 // --- GetDataDirectory, MakeEnginePath ---------------------------------------
