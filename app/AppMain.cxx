@@ -107,7 +107,11 @@ int AppMain(int argc, char *argv[])
   win->SetSize(800, 300);
   win->SetDisplayPositionToMasterWindowCenterFirst();
 
+  // Start-up keeps a reference of its own beside the one that New gave, so
+  // that a script that releases the panel (through its object command)
+  // cannot take it away before teardown.
   vtkKWQUILORGUI *gui = vtkKWQUILORGUI::New();
+  gui->Register(nullptr);
   gui->SetApplication(app);
   gui->SetWin(win);
   gui->ShowHelpAboutDialog();
@@ -129,7 +133,13 @@ int AppMain(int argc, char *argv[])
   app->Start();
 
   win->Close();
-  gui->Delete();
+  // The reference that New gave goes unless a script has released it
+  // already; start-up's own goes last.
+  if (gui->GetReferenceCount() > 1)
+  {
+    gui->Delete();
+  }
+  gui->UnRegister(nullptr);
   win->Delete();
   app->Delete();
   Tcl_DeleteInterp(interp);
