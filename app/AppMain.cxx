@@ -1,3 +1,5 @@
+// Start-up and shutdown of the program: AppMain and its helpers.
+
 #include "AppMain.h"
 
 #include "QUILORGlobals.h"
@@ -9,8 +11,10 @@
 #include "vtkKWWindowBase.h"
 #include "vtksys/SystemTools.hxx"
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <tk.h>
 #include <unistd.h>
@@ -56,6 +60,26 @@ void InstallWindowIcon(Tcl_Interp *interp)
     Tcl_EvalEx(interp, "wm iconphoto . -default quilorIcon32 quilorIcon16", -1, TCL_EVAL_GLOBAL);
   }
   Tcl_ResetResult(interp);
+}
+
+// Returns the folder that holds the file 'executable' (the bytes of its
+// path as the system gave them): its real path, without a trailing slash
+// unless it is the root. A backslash is an ordinary character of a name
+// here; no byte is converted. Returns "" for a path without a slash.
+std::string InstallationDirectory(const char *executable)
+{
+  std::string path = executable ? executable : "";
+  std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+  if (real)
+  {
+    path = real.get();
+  }
+  std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos)
+  {
+    return "";
+  }
+  return path.substr(0, slash == 0 ? 1 : slash);
 }
 
 // Returns the help starting page: the README installed beside the running
@@ -122,9 +146,7 @@ int AppMain(int argc, char *argv[])
     CopyDirectoryText(g_cWorkingDirectory, workingDirectory);
   }
 
-  std::string installationDirectory = app->GetInstallationDirectory();
-  std::string realPath = vtksys::SystemTools::GetRealPath(installationDirectory);
-  CopyDirectoryText(g_cInstallationDirectory, realPath);
+  CopyDirectoryText(g_cInstallationDirectory, InstallationDirectory(argv[0]));
 
   gui->SetCurrentDirectory(g_cWorkingDirectory);
   gui->Run();
