@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <tk.h>
+#include <vector>
 #include <unistd.h>
 
 namespace
@@ -82,16 +83,27 @@ std::string InstallationDirectory(const char *executable)
   return path.substr(0, slash == 0 ? 1 : slash);
 }
 
-// Returns the help starting page: the README installed beside the running
-// program ('executable' is its full path) when there is one, else the
-// configured page.
-std::string HelpStartingPage(const char *executable)
+// Returns the help starting page for the program in the folder 'folder':
+// the README installed beside it, else the one under the configured
+// prefix, else, for a program that runs from its build tree, the project's
+// own README; the configured page when none of them is there.
+std::string HelpStartingPage(const std::string &folder)
 {
-  std::string folder = vtksys::SystemTools::GetFilenamePath(executable ? executable : "");
-  std::string readme = vtksys::SystemTools::GetRealPath(folder + "/" QUILOR_HELP_PAGE_RELATIVE);
-  if (!folder.empty() && vtksys::SystemTools::FileExists(readme, true))
+  std::vector<std::string> candidates;
+  if (!folder.empty())
   {
-    return "file://" + readme;
+    candidates.push_back(folder + "/" QUILOR_HELP_PAGE_RELATIVE);
+  }
+  candidates.push_back(std::string(QUILOR_HELP_PAGE).substr(std::strlen("file://")));
+  candidates.push_back(QUILOR_PROJECT_README);
+  for (const std::string &candidate : candidates)
+  {
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(candidate.c_str(), nullptr),
+                                                     &std::free);
+    if (real && vtksys::SystemTools::FileExists(real.get(), true))
+    {
+      return std::string("file://") + real.get();
+    }
   }
   return QUILOR_HELP_PAGE;
 }
@@ -121,7 +133,8 @@ int AppMain(int argc, char *argv[])
 
   vtkKWApplication *app = vtkKWApplication::New();
   app->SetName("QUILOR_GUI");
-  app->SetHelpDialogStartingPage(HelpStartingPage(argv[0]).c_str());
+  const std::string installationDirectory = InstallationDirectory(argv[0]);
+  app->SetHelpDialogStartingPage(HelpStartingPage(installationDirectory).c_str());
 
   vtkKWWindowBase *win = vtkKWWindowBase::New();
   win->SupportHelpOn();
@@ -146,7 +159,7 @@ int AppMain(int argc, char *argv[])
     CopyDirectoryText(g_cWorkingDirectory, workingDirectory);
   }
 
-  CopyDirectoryText(g_cInstallationDirectory, InstallationDirectory(argv[0]));
+  CopyDirectoryText(g_cInstallationDirectory, installationDirectory);
 
   gui->SetCurrentDirectory(g_cWorkingDirectory);
   gui->Run();
