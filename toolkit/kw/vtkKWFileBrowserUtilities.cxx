@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <tcl.h>
+#include <utility>
 
 namespace
 {
@@ -287,9 +288,12 @@ vtkKWFileBrowserUtilities::GetListing(const std::string &dir)
   {
     return shared.Value;
   }
+  // Read aside: the repaints during the read may run scripts that ask for
+  // a listing themselves.
   shared.Valid = false;
-  shared.Value = Listing();
-  shared.Value.Read = ReadDirectory(dir, shared.Value.Entries, &shared.Value.Error);
+  Listing fresh;
+  fresh.Read = ReadDirectory(dir, fresh.Entries, &fresh.Error);
+  shared.Value = std::move(fresh);
   shared.Dir = dir;
   shared.Valid = known;
   if (known)
