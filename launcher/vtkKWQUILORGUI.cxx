@@ -437,31 +437,34 @@ void vtkKWQUILORGUI::CheckAndRunEngine()
   }
 
   // The data files, one name at a time: the image pair of every ID, then the
-  // segmentation pair of each atlas.
-  vtkKWRepaintGuard repaint;
+  // segmentation pair of each atlas. The window is repainted during these
+  // checks only: the pending-event pass before the engine handles input too.
   bool present = true;
   bool fits = true;
-  auto test = [&](const quilor::ImageID &id, const char *suffix) {
-    repaint.ServiceWhenDue();
-    std::string headerFileName;
-    if (!quilor::MakeDataFileName(dataDirectory, id, suffix, headerFileName))
-    {
-      fits = false;
-      return false;
-    }
-    present = quilor::DataFileExists(headerFileName) &&
-              quilor::DataFileExists(quilor::MakeImageFileName(headerFileName));
-    return present;
-  };
-  quilor::ImageID id;
-  while (images.Next(id) && test(id, quilor::kImageSuffix))
-  {}
-  if (present && fits)
   {
-    quilor::ImageIDListReader atlases(idListPath);
-    for (int i = 0; i < atlasCount && atlases.Next(id) && test(id, quilor::kSegmentationSuffix);
-         ++i)
+    vtkKWRepaintGuard repaint;
+    auto test = [&](const quilor::ImageID &id, const char *suffix) {
+      repaint.ServiceWhenDue();
+      std::string headerFileName;
+      if (!quilor::MakeDataFileName(dataDirectory, id, suffix, headerFileName))
+      {
+        fits = false;
+        return false;
+      }
+      present = quilor::DataFileExists(headerFileName) &&
+                quilor::DataFileExists(quilor::MakeImageFileName(headerFileName));
+      return present;
+    };
+    quilor::ImageID id;
+    while (images.Next(id) && test(id, quilor::kImageSuffix))
     {}
+    if (present && fits)
+    {
+      quilor::ImageIDListReader atlases(idListPath);
+      for (int i = 0; i < atlasCount && atlases.Next(id) && test(id, quilor::kSegmentationSuffix);
+           ++i)
+      {}
+    }
   }
   if (!fits)
   {
