@@ -584,6 +584,22 @@ void *operator new[](std::size_t size)
 {
   return Allocate(size);
 }
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+  return std::malloc(size ? size : 1);
+}
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept
+{
+  return std::malloc(size ? size : 1);
+}
+void operator delete(void *p, const std::nothrow_t &) noexcept
+{
+  std::free(p);
+}
+void operator delete[](void *p, const std::nothrow_t &) noexcept
+{
+  std::free(p);
+}
 void operator delete(void *p) noexcept
 {
   std::free(p);
