@@ -153,12 +153,34 @@ int vtkKWMessageDialog::Invoke()
 
   // A transient of a hidden master would stay hidden with it: the dialog is
   // tied to its master only when the master is on screen.
-  this->EvaluateWords({ "wm", "transient", path, this->GetViewableMasterTopLevel() });
+  const std::string masterTop = this->GetViewableMasterTopLevel();
+  this->EvaluateWords({ "wm", "transient", path, masterTop });
   this->Display();
 
+  // The dialog belongs to its master: when the master is withdrawn (Tk hides
+  // the transient with it) or destroyed, or the application closes its last
+  // window, nobody can answer any more and the dialog ends as if cancelled.
+  vtkKWApplication *app = this->GetApplication();
+  const bool hadWindows = app && app->GetNumberOfWindows() > 0;
+  auto masterGone = [&]() {
+    if (!masterTop.empty())
+    {
+      if (!this->QueryInt({ "winfo", "exists", masterTop }))
+      {
+        return true;
+      }
+      if (this->EvaluateWords({ "wm", "state", masterTop }) == TCL_OK &&
+          std::string(Tcl_GetStringResult(interp)) == "withdrawn")
+      {
+        return true;
+      }
+    }
+    app = this->GetApplication();
+    return hadWindows && (!app || app->GetNumberOfWindows() == 0);
+  };
   auto alive = [&]() {
     return vtkKWApplication::GetMainInterp() == interp && !this->Done &&
-           this->QueryInt({ "winfo", "exists", path });
+           this->QueryInt({ "winfo", "exists", path }) && !masterGone();
   };
 
   // A grab needs the dialog on screen, and Tk defers the focus of a window
