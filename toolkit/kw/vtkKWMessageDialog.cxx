@@ -209,6 +209,10 @@ int vtkKWMessageDialog::Invoke()
   {
     if (this->QueryInt({ "winfo", "exists", path }))
     {
+      // The focus goes back while the dialog still holds it: Tk then hands
+      // the X focus on to the other toplevel. Once the dialog is hidden the
+      // window manager decides, and may give it to nobody.
+      this->RestoreFocus(oldFocus, masterTop);
       this->EvaluateWords({ "grab", "release", path });
       this->Withdraw();
       // Hiding the dialog moves the X focus away from it; handle the focus
@@ -219,10 +223,6 @@ int vtkKWMessageDialog::Invoke()
   }
   if (vtkKWApplication::GetMainInterp() == interp)
   {
-    if (!oldFocus.empty() && this->QueryInt({ "winfo", "exists", oldFocus }))
-    {
-      this->EvaluateWords({ "focus", oldFocus });
-    }
     if (!oldGrab.empty() && this->QueryInt({ "winfo", "exists", oldGrab }))
     {
       if (oldGrabStatus == "global")
@@ -240,4 +240,29 @@ int vtkKWMessageDialog::Invoke()
   int result = this->Done ? this->Result : 0;
   this->UnRegister(this);
   return result;
+}
+
+/*
+ * RestoreFocus --
+ *   Gives the focus back to 'oldFocus' when it still exists, else to the
+ *   master's toplevel 'masterTop' when that is still shown. Tk moves the X
+ *   focus only while this application holds it; nothing is forced.
+ */
+void vtkKWMessageDialog::RestoreFocus(const std::string &oldFocus, const std::string &masterTop)
+{
+  std::string target;
+  if (!oldFocus.empty() && oldFocus != this->WidgetName &&
+      oldFocus.compare(0, this->WidgetName.size() + 1, this->WidgetName + ".") != 0 &&
+      this->QueryInt({ "winfo", "exists", oldFocus }))
+  {
+    target = oldFocus;
+  }
+  else if (!masterTop.empty() && this->QueryInt({ "winfo", "viewable", masterTop }))
+  {
+    target = masterTop;
+  }
+  if (!target.empty())
+  {
+    this->EvaluateWords({ "focus", target });
+  }
 }
