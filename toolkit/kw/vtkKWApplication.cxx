@@ -369,6 +369,11 @@ const char *vtkKWApplication::ScriptV(const char *format, va_list args)
 
 int vtkKWApplication::EvaluateWords(const std::vector<std::string> &words)
 {
+  return EvaluateWordsInMainInterp(words);
+}
+
+int vtkKWApplication::EvaluateWordsInMainInterp(const std::vector<std::string> &words)
+{
   if (!MainInterp)
   {
     return TCL_ERROR;

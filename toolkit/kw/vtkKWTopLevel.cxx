@@ -49,7 +49,7 @@ void vtkKWTopLevel::SetTitle(const char *title)
 
 vtkKWWidget *vtkKWTopLevel::GetMasterWindow() const
 {
-  return this->MasterWindow ? this->MasterWindow : this->Parent;
+  return this->MasterWindow ? this->MasterWindow.Get() : this->Parent.Get();
 }
 
 void vtkKWTopLevel::SetSize(int width, int height)

@@ -21,7 +21,7 @@ public:
   const char *GetTitle() const { return this->Title.c_str(); }
 
   // The window this one is placed over; the parent widget when none is set.
-  // No reference is taken.
+  // No reference is taken; a master deleted first is forgotten.
   void SetMasterWindow(vtkKWWidget *master) { this->MasterWindow = master; }
   vtkKWWidget *GetMasterWindow() const;
 
@@ -82,7 +82,7 @@ protected:
   int QueryInt(const std::vector<std::string> &words);
 
   std::string Title;
-  vtkKWWidget *MasterWindow = nullptr;
+  vtkWeakPointer<vtkKWWidget> MasterWindow;
   int DisplayPosition = DisplayPositionDefault;
   int Displayed = 0;
   int Width = 0;
