@@ -151,6 +151,16 @@ int vtkKWMessageDialog::Invoke()
     oldGrabStatus = Tcl_GetStringResult(interp);
   }
 
+  // Balloon help of the windows behind stays quiet while the dialog waits
+  // (the package, once loaded, keeps one switch for every tip); switched
+  // off before the dialog shows, so that a tip already due is cancelled.
+  bool tipsSilenced = false;
+  if (this->EvaluateWords({ "set", "::tooltip::G(enabled)" }) == TCL_OK &&
+      std::string(Tcl_GetStringResult(interp)) == "1")
+  {
+    tipsSilenced = this->EvaluateWords({ "::tooltip::tooltip", "disable" }) == TCL_OK;
+  }
+
   // A transient of a hidden master would stay hidden with it: the dialog is
   // tied to its master only when the master is on screen.
   const std::string masterTop = this->GetViewableMasterTopLevel();
@@ -223,6 +233,10 @@ int vtkKWMessageDialog::Invoke()
   }
   if (vtkKWApplication::GetMainInterp() == interp)
   {
+    if (tipsSilenced)
+    {
+      this->EvaluateWords({ "::tooltip::tooltip", "enable" });
+    }
     if (!oldGrab.empty() && this->QueryInt({ "winfo", "exists", oldGrab }))
     {
       if (oldGrabStatus == "global")
