@@ -2,16 +2,12 @@
 
 #include "EngineRunner.h"
 
+#include "vtkChildProcess.h"
 #include "vtkKWRepaintGuard.h"
 
 #include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace quilor
 {
@@ -22,29 +18,11 @@ EngineRunner::Outcome EngineRunner::Run(const std::string &program,
 {
   Outcome outcome;
 
-  std::vector<std::string> words;
-  words.push_back(program);
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char *> argv;
-  for (std::string &w : words)
-  {
-    argv.push_back(&w[0]);
-  }
-  argv.push_back(nullptr);
-
-  // Tcl ignores SIGPIPE for itself; the program gets the default action
-  // back, as Tcl's own exec gives it, so that it ends when it writes into a
-  // pipe that nobody reads any more.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  // The engine gets default signal actions back (Tcl ignores SIGPIPE for
+  // itself), so that it ends when it writes into a pipe that nobody reads
+  // any more, and none of the GUI's descriptors.
   pid_t pid = 0;
-  int error = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
+  int error = vtkChildProcess::Spawn(program, arguments, &pid);
   if (error != 0)
   {
     outcome.StartError = error;

@@ -5,6 +5,7 @@
 #include "vtkCommand.h"
 #include "vtkKWObject.h"
 #include "vtkObjectFactory.h"
+#include "vtkWeakPointer.h"
 #include "vtksys/SystemTools.hxx"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,40 @@ TEST(ObjectModel, EventNamesRoundTrip)
   }
   EXPECT_EQ(vtkCommand::GetEventIdFromString("NoSuchEvent"),
             static_cast<unsigned long>(vtkCommand::NoEvent));
+}
+
+// A weak pointer turns null when its object goes, whichever of the two goes
+// first, and follows reassignment; the object keeps no observer of a holder
+// that is gone.
+TEST(ObjectModel, WeakPointerForgetsADeletedObject)
+{
+  vtkObject *first = vtkObject::New();
+  vtkObject *second = vtkObject::New();
+  {
+    vtkWeakPointer<vtkObject> p;
+    EXPECT_EQ(p.Get(), nullptr);
+    p = first;
+    EXPECT_EQ(p.Get(), first);
+    EXPECT_TRUE(first->HasObserver(vtkCommand::DeleteEvent));
+    p = second;
+    EXPECT_FALSE(first->HasObserver(vtkCommand::DeleteEvent));
+    first->Register(nullptr);
+    first->Delete();
+    second->Delete();
+    EXPECT_EQ(p.Get(), nullptr);
+    EXPECT_EQ(static_cast<vtkObject *>(p), nullptr);
+    p = first;
+    EXPECT_EQ(p.Get(), first);
+  }
+  EXPECT_FALSE(first->HasObserver(vtkCommand::DeleteEvent));
+  first->Delete();
+
+  vtkKWObject *target = vtkKWObject::New();
+  vtkWeakPointer<vtkKWObject> *weak = new vtkWeakPointer<vtkKWObject>;
+  *weak = target;
+  delete weak;
+  EXPECT_FALSE(target->HasObserver(vtkCommand::DeleteEvent));
+  target->Delete();
 }
 
 TEST(SystemTools, RealPathAndPresence)

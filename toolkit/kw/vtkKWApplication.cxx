@@ -1,6 +1,7 @@
 #include "vtkKWApplication.h"
 
 #include "QUILORVersion.h"
+#include "vtkChildProcess.h"
 #include "vtkKWMessageDialog.h"
 #include "vtkKWToolkitTclInit.h"
 #include "vtkKWWindowBase.h"
@@ -11,14 +12,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tk.h>
 #include <unistd.h>
-
-extern char **environ;
 
 vtkStandardNewMacro(vtkKWApplication);
 vtkCxxRevisionMacro(vtkKWApplication, "$Revision: 1.0$");
@@ -116,28 +113,15 @@ void ReapChild(ClientData cd)
 
 /*
  * Launch --
- *   Starts 'program' with the arguments 'args', without a shell and with
- *   the standard input read from /dev/null, and does not wait for it; the
- *   child is reaped from the event loop. Returns true when it was started.
+ *   Starts 'program' with the arguments 'args' as a clean child process
+ *   with the standard input read from /dev/null, and does not wait for it;
+ *   the child is reaped from the event loop. Returns true when it was
+ *   started.
  */
 bool Launch(const std::string &program, const std::vector<std::string> &args)
 {
-  std::vector<std::string> words = { program };
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char *> argv;
-  for (std::string &w : words)
-  {
-    argv.push_back(&w[0]);
-  }
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
-  int status = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (status != 0)
+  if (vtkChildProcess::Spawn(program, args, &pid, true) != 0)
   {
     return false;
   }
@@ -368,6 +352,11 @@ const char *vtkKWApplication::ScriptV(const char *format, va_list args)
 }
 
 int vtkKWApplication::EvaluateWords(const std::vector<std::string> &words)
+{
+  return EvaluateWordsInMainInterp(words);
+}
+
+int vtkKWApplication::EvaluateWordsInMainInterp(const std::vector<std::string> &words)
 {
   if (!MainInterp)
   {

@@ -79,6 +79,8 @@ public:
   // Evaluates the words as one command, each word exactly as given (no
   // substitution). Returns the status; the result stays in the interpreter.
   int EvaluateWords(const std::vector<std::string> &words);
+  // The same in the main interpreter, for objects whose application is gone.
+  static int EvaluateWordsInMainInterp(const std::vector<std::string> &words);
 
   // Handles every pending event, redraws included ("update").
   void ProcessPendingEvents();

@@ -151,14 +151,46 @@ int vtkKWMessageDialog::Invoke()
     oldGrabStatus = Tcl_GetStringResult(interp);
   }
 
+  // Balloon help of the windows behind stays quiet while the dialog waits
+  // (the package, once loaded, keeps one switch for every tip); switched
+  // off before the dialog shows, so that a tip already due is cancelled.
+  bool tipsSilenced = false;
+  if (this->EvaluateWords({ "set", "::tooltip::G(enabled)" }) == TCL_OK &&
+      std::string(Tcl_GetStringResult(interp)) == "1")
+  {
+    tipsSilenced = this->EvaluateWords({ "::tooltip::tooltip", "disable" }) == TCL_OK;
+  }
+
   // A transient of a hidden master would stay hidden with it: the dialog is
   // tied to its master only when the master is on screen.
-  this->EvaluateWords({ "wm", "transient", path, this->GetViewableMasterTopLevel() });
+  const std::string masterTop = this->GetViewableMasterTopLevel();
+  this->EvaluateWords({ "wm", "transient", path, masterTop });
   this->Display();
 
+  // The dialog belongs to its master: when the master is withdrawn (Tk hides
+  // the transient with it) or destroyed, or the application closes its last
+  // window, nobody can answer any more and the dialog ends as if cancelled.
+  vtkKWApplication *app = this->GetApplication();
+  const bool hadWindows = app && app->GetNumberOfWindows() > 0;
+  auto masterGone = [&]() {
+    if (!masterTop.empty())
+    {
+      if (!this->QueryInt({ "winfo", "exists", masterTop }))
+      {
+        return true;
+      }
+      if (this->EvaluateWords({ "wm", "state", masterTop }) == TCL_OK &&
+          std::string(Tcl_GetStringResult(interp)) == "withdrawn")
+      {
+        return true;
+      }
+    }
+    app = this->GetApplication();
+    return hadWindows && (!app || app->GetNumberOfWindows() == 0);
+  };
   auto alive = [&]() {
     return vtkKWApplication::GetMainInterp() == interp && !this->Done &&
-           this->QueryInt({ "winfo", "exists", path });
+           this->QueryInt({ "winfo", "exists", path }) && !masterGone();
   };
 
   // A grab needs the dialog on screen, and Tk defers the focus of a window
@@ -187,6 +219,10 @@ int vtkKWMessageDialog::Invoke()
   {
     if (this->QueryInt({ "winfo", "exists", path }))
     {
+      // The focus goes back while the dialog still holds it: Tk then hands
+      // the X focus on to the other toplevel. Once the dialog is hidden the
+      // window manager decides, and may give it to nobody.
+      this->RestoreFocus(oldFocus, masterTop);
       this->EvaluateWords({ "grab", "release", path });
       this->Withdraw();
       // Hiding the dialog moves the X focus away from it; handle the focus
@@ -197,9 +233,9 @@ int vtkKWMessageDialog::Invoke()
   }
   if (vtkKWApplication::GetMainInterp() == interp)
   {
-    if (!oldFocus.empty() && this->QueryInt({ "winfo", "exists", oldFocus }))
+    if (tipsSilenced)
     {
-      this->EvaluateWords({ "focus", oldFocus });
+      this->EvaluateWords({ "::tooltip::tooltip", "enable" });
     }
     if (!oldGrab.empty() && this->QueryInt({ "winfo", "exists", oldGrab }))
     {
@@ -218,4 +254,29 @@ int vtkKWMessageDialog::Invoke()
   int result = this->Done ? this->Result : 0;
   this->UnRegister(this);
   return result;
+}
+
+/*
+ * RestoreFocus --
+ *   Gives the focus back to 'oldFocus' when it still exists, else to the
+ *   master's toplevel 'masterTop' when that is still shown. Tk moves the X
+ *   focus only while this application holds it; nothing is forced.
+ */
+void vtkKWMessageDialog::RestoreFocus(const std::string &oldFocus, const std::string &masterTop)
+{
+  std::string target;
+  if (!oldFocus.empty() && oldFocus != this->WidgetName &&
+      oldFocus.compare(0, this->WidgetName.size() + 1, this->WidgetName + ".") != 0 &&
+      this->QueryInt({ "winfo", "exists", oldFocus }))
+  {
+    target = oldFocus;
+  }
+  else if (!masterTop.empty() && this->QueryInt({ "winfo", "viewable", masterTop }))
+  {
+    target = masterTop;
+  }
+  if (!target.empty())
+  {
+    this->EvaluateWords({ "focus", target });
+  }
 }

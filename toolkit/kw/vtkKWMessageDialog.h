@@ -58,6 +58,9 @@ protected:
   // Returns the Tk path of the master's toplevel when it is on screen, "".
   std::string GetViewableMasterTopLevel();
 
+  // Gives the focus back to where it was before Invoke, else to the master.
+  void RestoreFocus(const std::string &oldFocus, const std::string &masterTop);
+
   std::string Text;
   int Style = StyleMessage;
   int Done = 0;

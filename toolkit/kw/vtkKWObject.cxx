@@ -9,6 +9,8 @@
 vtkStandardNewMacro(vtkKWObject);
 vtkCxxRevisionMacro(vtkKWObject, "$Revision: 1.0$");
 
+vtkKWObject::~vtkKWObject() = default;
+
 void vtkKWObject::SetApplication(vtkKWApplication *app)
 {
   if (this->Application != app)

@@ -5,6 +5,7 @@
 // interpreter, has a script name and can evaluate scripts there.
 
 #include "vtkObject.h"
+#include "vtkWeakPointer.h"
 
 #include <string>
 
@@ -17,8 +18,9 @@ class vtkKWObject : public vtkObject
 public:
   static vtkKWObject *New();
 
-  // The application; the object takes no reference to it.
-  virtual vtkKWApplication *GetApplication() const { return this->Application; }
+  // The application; the object takes no reference to it and forgets it
+  // when the application is deleted first.
+  virtual vtkKWApplication *GetApplication() const { return this->Application.Get(); }
   virtual void SetApplication(vtkKWApplication *app);
 
   // Returns the object's script name in the application's interpreter,
@@ -36,9 +38,10 @@ public:
 
 protected:
   vtkKWObject() = default;
-  ~vtkKWObject() override = default;
+  // Out of line: the weak pointer needs the complete application class.
+  ~vtkKWObject() override;
 
-  vtkKWApplication *Application = nullptr;
+  vtkWeakPointer<vtkKWApplication> Application;
   std::string TclName;
 };
 

@@ -35,6 +35,7 @@ int vtkKWTopLevel::CreateTopLevel(const std::string &tkClass)
   {
     this->SetSize(this->Width, this->Height);
   }
+  this->ApplyMinimumSize();
   return 1;
 }
 
@@ -49,7 +50,7 @@ void vtkKWTopLevel::SetTitle(const char *title)
 
 vtkKWWidget *vtkKWTopLevel::GetMasterWindow() const
 {
-  return this->MasterWindow ? this->MasterWindow : this->Parent;
+  return this->MasterWindow ? this->MasterWindow.Get() : this->Parent.Get();
 }
 
 void vtkKWTopLevel::SetSize(int width, int height)
@@ -58,8 +59,44 @@ void vtkKWTopLevel::SetSize(int width, int height)
   this->Height = std::max(height, 0);
   if (this->Created && this->Width > 0 && this->Height > 0)
   {
+    this->ApplyMinimumSize();
     this->EvaluateWords({ "wm", "geometry", this->WidgetName,
                           std::to_string(this->Width) + "x" + std::to_string(this->Height) });
+  }
+}
+
+void vtkKWTopLevel::SetMinimumSize(int width, int height)
+{
+  this->MinimumWidth = std::max(width, 0);
+  this->MinimumHeight = std::max(height, 0);
+  this->ApplyMinimumSize();
+}
+
+void vtkKWTopLevel::ApplyMinimumSize()
+{
+  if (!this->Created || this->MinimumWidth <= 0 || this->MinimumHeight <= 0)
+  {
+    return;
+  }
+  int w = this->MinimumWidth;
+  int h = this->MinimumHeight;
+  if (this->Width > 0 && this->Height > 0)
+  {
+    w = std::min(w, this->Width);
+    h = std::min(h, this->Height);
+  }
+  this->EvaluateWords({ "wm", "minsize", this->WidgetName, std::to_string(w), std::to_string(h) });
+}
+
+void vtkKWTopLevel::GetMinimumSize(int *width, int *height) const
+{
+  if (width)
+  {
+    *width = this->MinimumWidth;
+  }
+  if (height)
+  {
+    *height = this->MinimumHeight;
   }
 }
 

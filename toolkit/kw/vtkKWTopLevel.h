@@ -21,13 +21,19 @@ public:
   const char *GetTitle() const { return this->Title.c_str(); }
 
   // The window this one is placed over; the parent widget when none is set.
-  // No reference is taken.
+  // No reference is taken; a master deleted first is forgotten.
   void SetMasterWindow(vtkKWWidget *master) { this->MasterWindow = master; }
   vtkKWWidget *GetMasterWindow() const;
 
   // Width and height in pixels ("wm geometry WxH"); kept before Create and
   // applied by it. Zero lets the window take the size its content asks for.
   virtual void SetSize(int width, int height);
+  // The smallest size in pixels that the user can shrink the window to
+  // ("wm minsize"), never more than the size given to SetSize; kept before
+  // Create and applied by it. Zero leaves Tk's.
+  virtual void SetMinimumSize(int width, int height);
+  void GetMinimumSize(int *width, int *height) const;
+
   // The window's present size while it is on screen, else the size given to
   // SetSize (the present size when none was given).
   virtual void GetSize(int *width, int *height);
@@ -78,15 +84,20 @@ protected:
   // substitution of a Tk binding.
   static std::string EscapeForBinding(const std::string &script);
 
+  // Sets "wm minsize" from the minimum size, cut to the size set.
+  void ApplyMinimumSize();
+
   // Evaluates the words and returns the result as an integer (0 on error).
   int QueryInt(const std::vector<std::string> &words);
 
   std::string Title;
-  vtkKWWidget *MasterWindow = nullptr;
+  vtkWeakPointer<vtkKWWidget> MasterWindow;
   int DisplayPosition = DisplayPositionDefault;
   int Displayed = 0;
   int Width = 0;
   int Height = 0;
+  int MinimumWidth = 0;
+  int MinimumHeight = 0;
 };
 
 #endif

@@ -43,6 +43,7 @@ void vtkKWWidget::SetParent(vtkKWWidget *parent)
     return;
   }
   this->Parent = parent;
+  this->HasParent = parent != nullptr;
 }
 
 const char *vtkKWWidget::GetWidgetName()
@@ -72,6 +73,11 @@ void vtkKWWidget::Create()
 {
   if (this->Created)
   {
+    return;
+  }
+  if (this->HasParent && !this->Parent)
+  {
+    vtkErrorMacro("The widget cannot be created: its parent was deleted.");
     return;
   }
   if (!this->GetApplication() && this->Parent)
@@ -124,12 +130,10 @@ int vtkKWWidget::CheckCreated(const char *setter) const
 
 int vtkKWWidget::EvaluateWords(const std::vector<std::string> &words)
 {
+  // A widget outlives an application that a script deleted first; its Tk
+  // window is still there to be withdrawn or destroyed.
   vtkKWApplication *app = this->GetApplication();
-  if (!app)
-  {
-    return TCL_ERROR;
-  }
-  return app->EvaluateWords(words);
+  return app ? app->EvaluateWords(words) : vtkKWApplication::EvaluateWordsInMainInterp(words);
 }
 
 std::string vtkKWWidget::MakeObjectMethodCommand(vtkObject *object, const char *method)

@@ -20,7 +20,9 @@ public:
   static vtkKWWidget *New();
 
   virtual void SetParent(vtkKWWidget *parent);
-  vtkKWWidget *GetParent() const { return this->Parent; }
+  // The parent takes no reference; a parent deleted first is forgotten, and
+  // a widget whose parent went before it was created can no longer be.
+  vtkKWWidget *GetParent() const { return this->Parent.Get(); }
 
   // Makes the Tk window. The widget takes the parent's application when it
   // has none of its own. Does nothing when the widget exists already; reports
@@ -94,10 +96,11 @@ protected:
   // word, or "" when 'object' has no name.
   std::string MakeObjectMethodCommand(vtkObject *object, const char *method);
 
-  // Evaluates the words as one command in the application's interpreter.
+  // Evaluates the words as one command in the main interpreter.
   int EvaluateWords(const std::vector<std::string> &words);
 
-  vtkKWWidget *Parent = nullptr;
+  vtkWeakPointer<vtkKWWidget> Parent;
+  int HasParent = 0;
   std::string WidgetName;
   std::string BalloonHelpString;
   std::string OptionValue;

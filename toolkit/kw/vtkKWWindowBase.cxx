@@ -12,6 +12,8 @@ vtkCxxRevisionMacro(vtkKWWindowBase, "$Revision: 1.0$");
 vtkKWWindowBase::vtkKWWindowBase()
 {
   this->DisplayPosition = DisplayPositionMasterWindowCenterFirst;
+  this->MinimumWidth = 640;
+  this->MinimumHeight = 260;
 }
 
 vtkKWWindowBase::~vtkKWWindowBase()

@@ -6,6 +6,9 @@
 // view frame that fills the window. The window manager's close control and
 // File > Close both call Close. By default the window is centred over its
 // master window (over the screen without one) when it is first displayed.
+// It cannot be shrunk below 640 by 260 pixels (or the smaller size it was
+// given), where a menu bar, a status strip and two areas side by side still
+// fit; SetMinimumSize changes that.
 
 #include "vtkKWTopLevel.h"
 

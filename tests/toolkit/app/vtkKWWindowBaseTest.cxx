@@ -159,6 +159,26 @@ TEST_F(WindowTest, SizeGivenBeforeCreateIsApplied)
   EXPECT_EQ(Eval("winfo exists " + top), "0");
 }
 
+TEST_F(WindowTest, MinimumSizeStopsShrinkingAndNeverExceedsTheSizeSet)
+{
+  EXPECT_EQ(Eval("wm minsize " + Top), "640 260");
+  this->Win->SetMinimumSize(700, 280);
+  EXPECT_EQ(Eval("wm minsize " + Top), "700 280");
+  this->Win->SetSize(500, 400);
+  EXPECT_EQ(Eval("wm minsize " + Top), "500 280");
+  int w = 0, h = 0;
+  this->Win->GetMinimumSize(&w, &h);
+  EXPECT_EQ(w, 700);
+  EXPECT_EQ(h, 280);
+
+  vtkKWWindowBase *early = vtkKWWindowBase::New();
+  early->SetApplication(this->App);
+  early->SetMinimumSize(300, 150);
+  early->Create();
+  EXPECT_EQ(Eval(std::string("wm minsize ") + early->GetWidgetName()), "300 150");
+  early->Delete();
+}
+
 TEST_F(WindowTest, WindowManagerCloseEndsStart)
 {
   this->Win->Display();

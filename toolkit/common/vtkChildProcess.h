@@ -1,0 +1,26 @@
+// vtkChildProcess: starting another program with a clean process state, without a shell.
+#ifndef vtkChildProcess_h
+#define vtkChildProcess_h
+
+// The child gets the argument vector as given (no shell, no substitution),
+// the default action for every signal, an empty signal mask, and no open
+// descriptor but 0, 1 and 2: nothing of the caller's signal state (Tcl
+// ignores SIGPIPE) or of its files and connections leaks into it.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class vtkChildProcess
+{
+public:
+  // Starts 'program' (a path, not looked up on PATH) with the words
+  // 'arguments' after its own name, and does not wait for it. With
+  // 'nullInput' the child reads its standard input from /dev/null, else it
+  // shares the caller's. Returns 0 and sets '*pid', or returns the error
+  // number of the failed start.
+  static int Spawn(const std::string &program, const std::vector<std::string> &arguments,
+                   pid_t *pid, bool nullInput = false);
+};
+
+#endif
