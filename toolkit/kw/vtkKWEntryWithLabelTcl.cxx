@@ -2,11 +2,12 @@
 
 #include "vtkKWEntry.h"
 #include "vtkKWWidgetWithLabelTcl.h"
-#include "vtkTclBinding.h"
+#include "vtkTclMethodForms.h"
 
 namespace
 {
 using Op = vtkKWEntryWithLabel;
+constexpr char EntryClass[] = "vtkKWEntry";
 
 int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
 {
@@ -26,10 +27,7 @@ const vtkTclClass<Op> &Binding()
                               2,
                               {},
                               "vtkKWEntry *GetWidget ();",
-                              [](Op *op, Tcl_Interp *interp, int, char **) {
-                                vtkTclGetObjectFromPointer(interp, op->GetWidget(), "vtkKWEntry");
-                                return TCL_OK;
-                              } },
+                              vtkTclObjectGetter<Op, &Op::GetWidget, EntryClass> },
                           }),
   };
   return binding;

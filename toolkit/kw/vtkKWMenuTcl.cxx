@@ -1,7 +1,7 @@
 #include "vtkKWMenuTcl.h"
 
 #include "vtkKWWidgetTcl.h"
-#include "vtkTclBinding.h"
+#include "vtkTclMethodForms.h"
 
 namespace
 {
@@ -10,19 +10,6 @@ using Op = vtkKWMenu;
 int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
 {
   return vtkKWWidgetCppCommand(op, interp, argc, argv);
-}
-
-// Methods of the form "const char *M (int index)".
-template <const char *(Op::*M)(int)> int GetItemText(Op *op, Tcl_Interp *interp, int, char **argv)
-{
-  int index = 0;
-  if (!vtkTclGetIntArg(argv[2], index))
-  {
-    return vtkTclPassOver;
-  }
-  std::string text = (op->*M)(index);
-  vtkTclSetStringResult(interp, text);
-  return TCL_OK;
 }
 
 const vtkTclClass<Op> &Binding()
@@ -57,14 +44,7 @@ const vtkTclClass<Op> &Binding()
             vtkTclSetIntResult(interp, op->AddCommand(argv[2], object, argv[4]));
             return TCL_OK;
           } },
-        { "AddSeparator",
-          2,
-          {},
-          "int AddSeparator ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            vtkTclSetIntResult(interp, op->AddSeparator());
-            return TCL_OK;
-          } },
+        { "AddSeparator", 2, {}, "int AddSeparator ();", vtkTclIntGetter<Op, &Op::AddSeparator> },
         { "AddCascade",
           4,
           { "string", "vtkKWMenu" },
@@ -83,10 +63,7 @@ const vtkTclClass<Op> &Binding()
           2,
           {},
           "int GetNumberOfItems ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            vtkTclSetIntResult(interp, op->GetNumberOfItems());
-            return TCL_OK;
-          } },
+          vtkTclIntGetter<Op, &Op::GetNumberOfItems> },
         { "SetItemCommand",
           5,
           { "int", "vtkObject", "string" },
@@ -107,67 +84,37 @@ const vtkTclClass<Op> &Binding()
           4,
           { "int", "string" },
           "void SetItemAccelerator (int index, const char *accelerator);",
-          [](Op *op, Tcl_Interp *interp, int, char **argv) {
-            int index = 0;
-            if (!vtkTclGetIntArg(argv[2], index))
-            {
-              return vtkTclPassOver;
-            }
-            op->SetItemAccelerator(index, argv[3]);
-            Tcl_ResetResult(interp);
-            return TCL_OK;
-          } },
+          vtkTclIndexedTextSetter<Op, &Op::SetItemAccelerator> },
         { "GetItemLabel",
           3,
           { "int" },
           "const char *GetItemLabel (int index);",
-          GetItemText<&Op::GetItemLabel> },
+          vtkTclIndexedTextGetter<Op, &Op::GetItemLabel> },
         { "GetItemCommand",
           3,
           { "int" },
           "const char *GetItemCommand (int index);",
-          GetItemText<&Op::GetItemCommand> },
+          vtkTclIndexedTextGetter<Op, &Op::GetItemCommand> },
         { "GetItemAccelerator",
           3,
           { "int" },
           "const char *GetItemAccelerator (int index);",
-          GetItemText<&Op::GetItemAccelerator> },
+          vtkTclIndexedTextGetter<Op, &Op::GetItemAccelerator> },
         { "GetItemIsSeparator",
           3,
           { "int" },
           "int GetItemIsSeparator (int index);",
-          [](Op *op, Tcl_Interp *interp, int, char **argv) {
-            int index = 0;
-            if (!vtkTclGetIntArg(argv[2], index))
-            {
-              return vtkTclPassOver;
-            }
-            vtkTclSetIntResult(interp, op->GetItemIsSeparator(index));
-            return TCL_OK;
-          } },
+          vtkTclIntToInt<Op, &Op::GetItemIsSeparator> },
         { "InvokeItem",
           3,
           { "int" },
           "void InvokeItem (int index);",
-          [](Op *op, Tcl_Interp *interp, int, char **argv) {
-            int index = 0;
-            if (!vtkTclGetIntArg(argv[2], index))
-            {
-              return vtkTclPassOver;
-            }
-            op->InvokeItem(index);
-            Tcl_ResetResult(interp);
-            return TCL_OK;
-          } },
+          vtkTclIntSetter<Op, &Op::InvokeItem> },
         { "DeleteAllItems",
           2,
           {},
           "void DeleteAllItems ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            op->DeleteAllItems();
-            Tcl_ResetResult(interp);
-            return TCL_OK;
-          } },
+          vtkTclVoidMethod<Op, &Op::DeleteAllItems> },
       }),
   };
   return binding;

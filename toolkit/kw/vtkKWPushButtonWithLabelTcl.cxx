@@ -2,11 +2,12 @@
 
 #include "vtkKWPushButton.h"
 #include "vtkKWWidgetWithLabelTcl.h"
-#include "vtkTclBinding.h"
+#include "vtkTclMethodForms.h"
 
 namespace
 {
 using Op = vtkKWPushButtonWithLabel;
+constexpr char PushButtonClass[] = "vtkKWPushButton";
 
 int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
 {
@@ -26,11 +27,7 @@ const vtkTclClass<Op> &Binding()
                               2,
                               {},
                               "vtkKWPushButton *GetWidget ();",
-                              [](Op *op, Tcl_Interp *interp, int, char **) {
-                                vtkTclGetObjectFromPointer(interp, op->GetWidget(),
-                                                           "vtkKWPushButton");
-                                return TCL_OK;
-                              } },
+                              vtkTclObjectGetter<Op, &Op::GetWidget, PushButtonClass> },
                           }),
   };
   return binding;

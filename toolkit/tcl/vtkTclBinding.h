@@ -7,7 +7,14 @@
 // exact word count; a method whose arguments do not convert is passed over),
 // ListInstances, ListMethods, DescribeMethods, and hands everything else to
 // the binding of the base class. The root binding ends an unmatched call
-// with the not-found text.
+// with the not-found text. The call functions of the table are written with
+// the forms of vtkTclMethodForms.h.
+//
+// Status convention of the binding layer (this header, vtkTclUtil.h and the
+// class bindings): a function that answers a script returns a Tcl status,
+// TCL_OK on success and TCL_ERROR on failure, with the reason in the
+// interpreter's result; a table entry may also return vtkTclPassOver. A
+// conversion or a test answers with a bool, true on success.
 
 #include "vtkObject.h"
 #include "vtkObjectBase.h"
@@ -40,6 +47,9 @@ template <class T> struct vtkTclClass
 };
 
 // Result and argument helpers shared by every binding.
+
+// Empties the result of a method that has none; returns TCL_OK.
+int vtkTclEmptyResult(Tcl_Interp *interp);
 void vtkTclSetIntResult(Tcl_Interp *interp, long value);
 void vtkTclSetDoubleResult(Tcl_Interp *interp, double value);
 void vtkTclSetStringResult(Tcl_Interp *interp, const char *text);
@@ -132,8 +142,7 @@ template <class T> std::vector<vtkTclMethod<T>> vtkTclAbstractTypeMethods(const 
           return vtkTclPassOver;
         }
         T *cast = T::SafeDownCast(o);
-        vtkTclGetObjectFromPointer(interp, cast, cast ? cast->GetClassName() : "vtkObject");
-        return TCL_OK;
+        return vtkTclGetObjectFromPointer(interp, cast, cast ? cast->GetClassName() : "vtkObject");
       } },
   };
 }
@@ -150,9 +159,8 @@ template <class T> std::vector<vtkTclMethod<T>> vtkTclTypeMethods(const char *cl
                                     vtkTclKeepText("static " + name + " *New ();"),
                                     [](T *, Tcl_Interp *interp, int, char **) {
                                       T *made = T::New();
-                                      vtkTclGetObjectFromPointer(interp, made,
-                                                                 made->GetClassName());
-                                      return TCL_OK;
+                                      return vtkTclGetObjectFromPointer(interp, made,
+                                                                        made->GetClassName());
                                     } });
   methods.insert(methods.begin() + 3, { "NewInstance",
                                         2,
@@ -160,9 +168,8 @@ template <class T> std::vector<vtkTclMethod<T>> vtkTclTypeMethods(const char *cl
                                         vtkTclKeepText(name + " *NewInstance ();"),
                                         [](T *op, Tcl_Interp *interp, int, char **) {
                                           T *made = op->NewInstance();
-                                          vtkTclGetObjectFromPointer(interp, made,
-                                                                     made->GetClassName());
-                                          return TCL_OK;
+                                          return vtkTclGetObjectFromPointer(interp, made,
+                                                                            made->GetClassName());
                                         } });
   return methods;
 }
@@ -233,13 +240,13 @@ int vtkTclDispatch(const vtkTclClass<T> &cls, T *op, Tcl_Interp *interp, int arg
 
     if (!std::strcmp("ListMethods", argv[1]))
     {
-      if (cls.Super)
-      {
-        cls.Super(op, interp, argc, argv);
-      }
-      else
+      if (!cls.Super)
       {
         Tcl_ResetResult(interp);
+      }
+      else if (cls.Super(op, interp, argc, argv) != TCL_OK)
+      {
+        return TCL_ERROR;
       }
       std::vector<std::pair<const char *, int>> listing;
       for (const vtkTclMethod<T> &m : cls.Methods)
@@ -263,7 +270,10 @@ int vtkTclDispatch(const vtkTclClass<T> &cls, T *op, Tcl_Interp *interp, int arg
         std::string baseList;
         if (cls.Super)
         {
-          cls.Super(op, interp, argc, argv);
+          if (cls.Super(op, interp, argc, argv) != TCL_OK)
+          {
+            return TCL_ERROR;
+          }
           baseList = Tcl_GetStringResult(interp);
         }
         std::vector<const char *> names;
