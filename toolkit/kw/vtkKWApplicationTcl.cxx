@@ -9,17 +9,12 @@ namespace
 using Op = vtkKWApplication;
 constexpr char WindowBaseClass[] = "vtkKWWindowBase";
 
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWObjectCppCommand(op, interp, argc, argv);
-}
-
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWApplication",
     "vtkKWObject",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWObjectCppCommand>,
     vtkKWApplicationCommand,
     vtkTclJoinMethods<Op>(
       vtkTclTypeMethods<Op>("vtkKWApplication"),

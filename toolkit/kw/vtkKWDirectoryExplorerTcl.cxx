@@ -7,20 +7,13 @@
 namespace
 {
 using Op = vtkKWDirectoryExplorer;
-constexpr vtkTclTextConversion FromScript = vtkKWFileBrowserUtilities::FromScriptText;
-constexpr vtkTclTextConversion ToScript = vtkKWFileBrowserUtilities::ToScriptText;
-
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWWidgetCppCommand(op, interp, argc, argv);
-}
 
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWDirectoryExplorer",
     "vtkKWWidget",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWWidgetCppCommand>,
     vtkKWDirectoryExplorerCommand,
     vtkTclJoinMethods<Op>(
       vtkTclTypeMethods<Op>("vtkKWDirectoryExplorer"),
@@ -29,12 +22,13 @@ const vtkTclClass<Op> &Binding()
           3,
           { "string" },
           "int OpenDirectory (const char *path);",
-          vtkTclTextToInt<Op, &Op::OpenDirectory, FromScript> },
+          vtkTclTextToInt<Op, &Op::OpenDirectory, vtkKWFileBrowserUtilities::FromScriptText> },
         { "GetSelectedDirectory",
           2,
           {},
           "const char *GetSelectedDirectory ();",
-          vtkTclTextGetter<Op, &Op::GetSelectedDirectory, ToScript> },
+          vtkTclTextGetter<Op, &Op::GetSelectedDirectory,
+                           vtkKWFileBrowserUtilities::ToScriptText> },
         { "GoBack", 2, {}, "void GoBack ();", vtkTclVoidMethod<Op, &Op::GoBack> },
         { "GoForward", 2, {}, "void GoForward ();", vtkTclVoidMethod<Op, &Op::GoForward> },
         { "GoUp", 2, {}, "void GoUp ();", vtkTclVoidMethod<Op, &Op::GoUp> },

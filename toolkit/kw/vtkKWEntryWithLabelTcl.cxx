@@ -9,17 +9,12 @@ namespace
 using Op = vtkKWEntryWithLabel;
 constexpr char EntryClass[] = "vtkKWEntry";
 
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWWidgetWithLabelCppCommand(op, interp, argc, argv);
-}
-
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWEntryWithLabel",
     "vtkKWWidgetWithLabel",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWWidgetWithLabelCppCommand>,
     vtkKWEntryWithLabelCommand,
     vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWEntryWithLabel"),
                           {

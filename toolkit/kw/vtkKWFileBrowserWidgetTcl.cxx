@@ -9,22 +9,15 @@
 namespace
 {
 using Op = vtkKWFileBrowserWidget;
-constexpr vtkTclTextConversion FromScript = vtkKWFileBrowserUtilities::FromScriptText;
-constexpr vtkTclTextConversion ToScript = vtkKWFileBrowserUtilities::ToScriptText;
 constexpr char DirectoryExplorerClass[] = "vtkKWDirectoryExplorer";
 constexpr char FileListTableClass[] = "vtkKWFileListTable";
-
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWWidgetCppCommand(op, interp, argc, argv);
-}
 
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWFileBrowserWidget",
     "vtkKWWidget",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWWidgetCppCommand>,
     vtkKWFileBrowserWidgetCommand,
     vtkTclJoinMethods<Op>(
       vtkTclTypeMethods<Op>("vtkKWFileBrowserWidget"),
@@ -78,7 +71,7 @@ const vtkTclClass<Op> &Binding()
           3,
           { "string" },
           "int OpenDirectory (const char *path);",
-          vtkTclTextToInt<Op, &Op::OpenDirectory, FromScript> },
+          vtkTclTextToInt<Op, &Op::OpenDirectory, vtkKWFileBrowserUtilities::FromScriptText> },
         { "SetFocusToDirectoryExplorer",
           2,
           {},
@@ -103,7 +96,7 @@ const vtkTclClass<Op> &Binding()
           2,
           {},
           "const char *GetHomeDirectory ();",
-          vtkTclTextGetter<Op, &Op::GetHomeDirectory, ToScript> },
+          vtkTclTextGetter<Op, &Op::GetHomeDirectory, vtkKWFileBrowserUtilities::ToScriptText> },
         { "FavoriteSelectedCallback",
           2,
           {},

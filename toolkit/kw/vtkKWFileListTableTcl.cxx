@@ -7,20 +7,13 @@
 namespace
 {
 using Op = vtkKWFileListTable;
-constexpr vtkTclTextConversion FromScript = vtkKWFileBrowserUtilities::FromScriptText;
-constexpr vtkTclTextConversion ToScript = vtkKWFileBrowserUtilities::ToScriptText;
-
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWWidgetCppCommand(op, interp, argc, argv);
-}
 
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWFileListTable",
     "vtkKWWidget",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWWidgetCppCommand>,
     vtkKWFileListTableCommand,
     vtkTclJoinMethods<Op>(
       vtkTclTypeMethods<Op>("vtkKWFileListTable"),
@@ -29,12 +22,12 @@ const vtkTclClass<Op> &Binding()
           3,
           { "string" },
           "void ShowDirectory (const char *dir);",
-          vtkTclTextSetter<Op, &Op::ShowDirectory, FromScript> },
+          vtkTclTextSetter<Op, &Op::ShowDirectory, vtkKWFileBrowserUtilities::FromScriptText> },
         { "GetParentDirectory",
           2,
           {},
           "const char *GetParentDirectory ();",
-          vtkTclTextGetter<Op, &Op::GetParentDirectory, ToScript> },
+          vtkTclTextGetter<Op, &Op::GetParentDirectory, vtkKWFileBrowserUtilities::ToScriptText> },
         { "Refresh", 2, {}, "void Refresh ();", vtkTclVoidMethod<Op, &Op::Refresh> },
         { "FilterFilesByExtensions",
           3,
@@ -75,12 +68,13 @@ const vtkTclClass<Op> &Binding()
           3,
           { "int" },
           "const char *GetNthSelectedFileName (int i);",
-          vtkTclIndexedTextGetter<Op, &Op::GetNthSelectedFileName, ToScript> },
+          vtkTclIndexedTextGetter<Op, &Op::GetNthSelectedFileName,
+                                  vtkKWFileBrowserUtilities::ToScriptText> },
         { "SelectFileName",
           3,
           { "string" },
           "int SelectFileName (const char *path);",
-          vtkTclTextToInt<Op, &Op::SelectFileName, FromScript> },
+          vtkTclTextToInt<Op, &Op::SelectFileName, vtkKWFileBrowserUtilities::FromScriptText> },
         { "ClearSelection",
           2,
           {},
@@ -95,7 +89,8 @@ const vtkTclClass<Op> &Binding()
           3,
           { "int" },
           "const char *GetNthFileName (int i);",
-          vtkTclIndexedTextGetter<Op, &Op::GetNthFileName, ToScript> },
+          vtkTclIndexedTextGetter<Op, &Op::GetNthFileName,
+                                  vtkKWFileBrowserUtilities::ToScriptText> },
         { "SortByColumn",
           4,
           { "int", "int" },

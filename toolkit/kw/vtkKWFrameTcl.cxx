@@ -7,17 +7,12 @@ namespace
 {
 using Op = vtkKWFrame;
 
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWWidgetCppCommand(op, interp, argc, argv);
-}
-
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWFrame",
     "vtkKWWidget",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWWidgetCppCommand>,
     vtkKWFrameCommand,
     vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWFrame"),
                           {

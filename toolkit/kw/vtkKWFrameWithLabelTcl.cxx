@@ -11,17 +11,12 @@ using Op = vtkKWFrameWithLabel;
 constexpr char FrameClass[] = "vtkKWFrame";
 constexpr char LabelClass[] = "vtkKWLabel";
 
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWWidgetCppCommand(op, interp, argc, argv);
-}
-
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWFrameWithLabel",
     "vtkKWWidget",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWWidgetCppCommand>,
     vtkKWFrameWithLabelCommand,
     vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWFrameWithLabel"),
                           {

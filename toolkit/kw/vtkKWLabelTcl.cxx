@@ -7,17 +7,12 @@ namespace
 {
 using Op = vtkKWLabel;
 
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWWidgetCppCommand(op, interp, argc, argv);
-}
-
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWLabel",
     "vtkKWWidget",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWWidgetCppCommand>,
     vtkKWLabelCommand,
     vtkTclJoinMethods<Op>(
       vtkTclTypeMethods<Op>("vtkKWLabel"),

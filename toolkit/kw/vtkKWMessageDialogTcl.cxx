@@ -7,17 +7,12 @@ namespace
 {
 using Op = vtkKWMessageDialog;
 
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWTopLevelCppCommand(op, interp, argc, argv);
-}
-
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWMessageDialog",
     "vtkKWTopLevel",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWTopLevelCppCommand>,
     vtkKWMessageDialogCommand,
     vtkTclJoinMethods<Op>(
       vtkTclTypeMethods<Op>("vtkKWMessageDialog"),

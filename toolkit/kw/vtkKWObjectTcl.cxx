@@ -9,17 +9,12 @@ namespace
 using Op = vtkKWObject;
 constexpr char ApplicationClass[] = "vtkKWApplication";
 
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkObjectCppCommand(op, interp, argc, argv);
-}
-
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWObject",
     "vtkObject",
-    Super,
+    vtkTclBaseCommand<Op, vtkObjectCppCommand>,
     vtkKWObjectCommand,
     vtkTclJoinMethods<Op>(
       vtkTclTypeMethods<Op>("vtkKWObject"),

@@ -9,17 +9,12 @@ namespace
 using Op = vtkKWPushButtonWithLabel;
 constexpr char PushButtonClass[] = "vtkKWPushButton";
 
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWWidgetWithLabelCppCommand(op, interp, argc, argv);
-}
-
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWPushButtonWithLabel",
     "vtkKWWidgetWithLabel",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWWidgetWithLabelCppCommand>,
     vtkKWPushButtonWithLabelCommand,
     vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWPushButtonWithLabel"),
                           {

@@ -8,17 +8,12 @@ namespace
 using Op = vtkKWWidget;
 constexpr char WidgetClass[] = "vtkKWWidget";
 
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWObjectCppCommand(op, interp, argc, argv);
-}
-
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWWidget",
     "vtkKWObject",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWObjectCppCommand>,
     vtkKWWidgetCommand,
     vtkTclJoinMethods<Op>(
       vtkTclTypeMethods<Op>("vtkKWWidget"),

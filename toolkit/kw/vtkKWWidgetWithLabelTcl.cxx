@@ -9,17 +9,12 @@ namespace
 using Op = vtkKWWidgetWithLabel;
 constexpr char LabelClass[] = "vtkKWLabel";
 
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWWidgetCppCommand(op, interp, argc, argv);
-}
-
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWWidgetWithLabel",
     "vtkKWWidget",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWWidgetCppCommand>,
     vtkKWWidgetWithLabelCommand,
     vtkTclJoinMethods<Op>(vtkTclAbstractTypeMethods<Op>("vtkKWWidgetWithLabel"),
                           {

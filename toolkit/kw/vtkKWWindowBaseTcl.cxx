@@ -11,17 +11,12 @@ using Op = vtkKWWindowBase;
 constexpr char FrameClass[] = "vtkKWFrame";
 constexpr char MenuClass[] = "vtkKWMenu";
 
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWTopLevelCppCommand(op, interp, argc, argv);
-}
-
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWWindowBase",
     "vtkKWTopLevel",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWTopLevelCppCommand>,
     vtkKWWindowBaseCommand,
     vtkTclJoinMethods<Op>(
       vtkTclTypeMethods<Op>("vtkKWWindowBase"),

@@ -9,17 +9,12 @@ namespace
 {
 using Op = vtkObject;
 
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkObjectBaseCppCommand(op, interp, argc, argv);
-}
-
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkObject",
     "vtkObjectBase",
-    Super,
+    vtkTclBaseCommand<Op, vtkObjectBaseCppCommand>,
     vtkObjectCommand,
     vtkTclJoinMethods<Op>(
       vtkTclTypeMethods<Op>("vtkObject"),

@@ -99,6 +99,13 @@ int vtkTclObjectCommand(ClientData cd, Tcl_Interp *interp, int argc, char *argv[
   return Cpp(static_cast<T *>(as->Pointer), interp, argc, argv);
 }
 
+// The Super of class T's binding: the dispatcher Cpp of its base class.
+template <class T, auto Cpp>
+int vtkTclBaseCommand(T *op, Tcl_Interp *interp, int argc, char *argv[])
+{
+  return Cpp(op, interp, argc, argv);
+}
+
 // The creation routine of class T's class command.
 template <class T> ClientData vtkTclNewObject()
 {

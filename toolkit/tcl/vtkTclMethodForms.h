@@ -10,7 +10,7 @@
 // not convert passes the entry over (vtkTclPassOver). Forms that take a text
 // may pass it through 'In' first; forms that give a text may pass it through
 // 'Out' (a class with its own script form of texts, such as paths, names its
-// conversions there).
+// conversions there); both are the text itself by default.
 
 #include "vtkTclBinding.h"
 
@@ -101,52 +101,25 @@ template <class T, auto M> int vtkTclDoubleTripleSetter(T *op, Tcl_Interp *inter
   return vtkTclEmptyResult(interp);
 }
 
-// The text of 'word' in its C++ form.
-template <vtkTclTextConversion In> std::string vtkTclTextArg(const char *word)
+// The conversion of a text that has no other script form: the text itself.
+inline std::string vtkTclTextAsIs(const char *text)
 {
-  if constexpr (In != nullptr)
-  {
-    return In(word);
-  }
-  else
-  {
-    return word;
-  }
-}
-
-// Sets the result to 'text' in its script form.
-template <vtkTclTextConversion Out> void vtkTclSetTextResult(Tcl_Interp *interp, const char *text)
-{
-  if constexpr (Out != nullptr)
-  {
-    vtkTclSetStringResult(interp, Out(text));
-  }
-  else
-  {
-    vtkTclSetStringResult(interp, text);
-  }
+  return text ? text : "";
 }
 
 // "const char *M ()"
-template <class T, auto M, vtkTclTextConversion Out = nullptr>
+template <class T, auto M, vtkTclTextConversion Out = vtkTclTextAsIs>
 int vtkTclTextGetter(T *op, Tcl_Interp *interp, int, char **)
 {
-  vtkTclSetTextResult<Out>(interp, vtkTclInvoke<M>(op));
+  vtkTclSetStringResult(interp, Out(vtkTclInvoke<M>(op)));
   return TCL_OK;
 }
 
 // "void M (const char *)"
-template <class T, auto M, vtkTclTextConversion In = nullptr>
+template <class T, auto M, vtkTclTextConversion In = vtkTclTextAsIs>
 int vtkTclTextSetter(T *op, Tcl_Interp *interp, int, char **argv)
 {
-  if constexpr (In != nullptr)
-  {
-    vtkTclInvoke<M>(op, vtkTclTextArg<In>(argv[2]).c_str());
-  }
-  else
-  {
-    vtkTclInvoke<M>(op, static_cast<const char *>(argv[2]));
-  }
+  vtkTclInvoke<M>(op, In(argv[2]).c_str());
   return vtkTclEmptyResult(interp);
 }
 
@@ -158,17 +131,10 @@ template <class T, auto M> int vtkTclTextPairSetter(T *op, Tcl_Interp *interp, i
 }
 
 // "int M (const char *)"
-template <class T, auto M, vtkTclTextConversion In = nullptr>
+template <class T, auto M, vtkTclTextConversion In = vtkTclTextAsIs>
 int vtkTclTextToInt(T *op, Tcl_Interp *interp, int, char **argv)
 {
-  if constexpr (In != nullptr)
-  {
-    vtkTclSetIntResult(interp, vtkTclInvoke<M>(op, vtkTclTextArg<In>(argv[2]).c_str()));
-  }
-  else
-  {
-    vtkTclSetIntResult(interp, vtkTclInvoke<M>(op, static_cast<const char *>(argv[2])));
-  }
+  vtkTclSetIntResult(interp, vtkTclInvoke<M>(op, In(argv[2]).c_str()));
   return TCL_OK;
 }
 
@@ -197,7 +163,7 @@ template <class T, auto M> int vtkTclPrintMethod(T *op, Tcl_Interp *interp, int,
 }
 
 // "const char *M (int)"
-template <class T, auto M, vtkTclTextConversion Out = nullptr>
+template <class T, auto M, vtkTclTextConversion Out = vtkTclTextAsIs>
 int vtkTclIndexedTextGetter(T *op, Tcl_Interp *interp, int, char **argv)
 {
   int index = 0;
@@ -205,7 +171,7 @@ int vtkTclIndexedTextGetter(T *op, Tcl_Interp *interp, int, char **argv)
   {
     return vtkTclPassOver;
   }
-  vtkTclSetTextResult<Out>(interp, vtkTclInvoke<M>(op, index));
+  vtkTclSetStringResult(interp, Out(vtkTclInvoke<M>(op, index)));
   return TCL_OK;
 }
 
