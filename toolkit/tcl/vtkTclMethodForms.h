@@ -238,4 +238,60 @@ int vtkTclObjectToInt(T *op, Tcl_Interp *interp, int, char **argv)
   return TCL_OK;
 }
 
+// The type methods of a class named 'className' that cannot be
+// instantiated: GetClassName, IsA and SafeDownCast.
+template <class T> std::vector<vtkTclMethod<T>> vtkTclAbstractTypeMethods(const char *className)
+{
+  const std::string name = className;
+  return {
+    { "GetClassName",
+      2,
+      {},
+      "const char *GetClassName ();",
+      vtkTclTextGetter<T, &T::GetClassName> },
+    { "IsA", 3, { "string" }, "int IsA (const char *name);", vtkTclTextToInt<T, &T::IsA> },
+    { "SafeDownCast",
+      3,
+      { "vtkObject" },
+      vtkTclKeepText(name + " *SafeDownCast (vtkObject* o);"),
+      [](T *, Tcl_Interp *interp, int, char **argv) {
+        bool ok = false;
+        auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
+        if (!ok)
+        {
+          return vtkTclPassOver;
+        }
+        T *cast = T::SafeDownCast(o);
+        return vtkTclGetObjectFromPointer(interp, cast, cast ? cast->GetClassName() : "vtkObject");
+      } },
+  };
+}
+
+// The type methods of a concrete class: New, GetClassName, IsA,
+// NewInstance and SafeDownCast.
+template <class T> std::vector<vtkTclMethod<T>> vtkTclTypeMethods(const char *className)
+{
+  const std::string name = className;
+  std::vector<vtkTclMethod<T>> methods = vtkTclAbstractTypeMethods<T>(className);
+  methods.insert(methods.begin(), { "New",
+                                    2,
+                                    {},
+                                    vtkTclKeepText("static " + name + " *New ();"),
+                                    [](T *, Tcl_Interp *interp, int, char **) {
+                                      T *made = T::New();
+                                      return vtkTclGetObjectFromPointer(interp, made,
+                                                                        made->GetClassName());
+                                    } });
+  methods.insert(methods.begin() + 3, { "NewInstance",
+                                        2,
+                                        {},
+                                        vtkTclKeepText(name + " *NewInstance ();"),
+                                        [](T *op, Tcl_Interp *interp, int, char **) {
+                                          T *made = op->NewInstance();
+                                          return vtkTclGetObjectFromPointer(interp, made,
+                                                                            made->GetClassName());
+                                        } });
+  return methods;
+}
+
 #endif
