@@ -21,6 +21,8 @@ const vtkTclClass<Op> &Binding()
           3,
           { "string" },
           "int AddCommand (const char *label);",
+          // The member's defaults give the other two arguments, which a
+          // member pointer cannot carry.
           [](Op *op, Tcl_Interp *interp, int, char **argv) {
             vtkTclSetIntResult(interp, op->AddCommand(argv[2]));
             return TCL_OK;

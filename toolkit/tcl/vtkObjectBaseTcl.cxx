@@ -36,6 +36,8 @@ const vtkTclClass<Op> &Binding()
         3,
         { "vtkObjectBase" },
         "virtual void UnRegister (vtkObjectBase *o);",
+        // The result is emptied before the call, so what the observers of
+        // the object's deletion leave in it stays.
         [](Op *op, Tcl_Interp *interp, int, char **argv) {
           bool ok = false;
           auto *o = vtkTclGetObjectArg<vtkObjectBase>(interp, argv[2], "vtkObjectBase", ok);
