@@ -5,6 +5,7 @@
 #include "vtkKWObjectTcl.h"
 #include "vtkObjectTcl.h"
 #include "vtkTclBinding.h"
+#include "vtkTclMethodForms.h"
 #include "vtkTclUtil.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,41 @@ int ThrowingCppCommand(vtkObject *op, Tcl_Interp *interp, int argc, char *argv[]
 ClientData NewThrowing()
 {
   return static_cast<vtkObjectBase *>(vtkObject::New());
+}
+
+// A class whose one method hands out an object of a class that has no
+// command in the interpreter.
+vtkObject *Stranger = nullptr;
+constexpr char ObjectClass[] = "vtkObject";
+
+vtkObject *GetStranger()
+{
+  return Stranger;
+}
+
+int LonelyCppCommand(vtkObject *op, Tcl_Interp *interp, int argc, char *argv[]);
+
+int LonelyCommand(ClientData cd, Tcl_Interp *interp, int argc, char *argv[])
+{
+  return vtkTclObjectCommand<vtkObject, LonelyCppCommand>(cd, interp, argc, argv);
+}
+
+int LonelyCppCommand(vtkObject *op, Tcl_Interp *interp, int argc, char *argv[])
+{
+  static const vtkTclClass<vtkObject> binding = {
+    "vtkLonely",
+    nullptr,
+    nullptr,
+    LonelyCommand,
+    {
+      { "GetStranger",
+        2,
+        {},
+        "vtkObject *GetStranger ();",
+        vtkTclObjectGetter<vtkObject, GetStranger, ObjectClass> },
+    },
+  };
+  return vtkTclDispatch(binding, op, interp, argc, argv);
 }
 
 class ScriptLayer : public ::testing::Test
@@ -138,6 +174,23 @@ TEST_F(ScriptLayer, PointerConversionAlongTheClassChain)
   EXPECT_EQ(vtkTclGetPointerFromObject("", "vtkObject", this->Interp, error), nullptr);
   EXPECT_EQ(error, 0) << "an empty word is no object";
   this->Eval("k Delete");
+}
+
+TEST_F(ScriptLayer, ObjectWithoutCommandIsAnError)
+{
+  Tcl_Interp *bare = Tcl_CreateInterp();
+  vtkTclCreateNew(bare, "vtkLonely", NewThrowing, LonelyCommand);
+  Stranger = vtkObject::New();
+  ASSERT_EQ(Tcl_EvalEx(bare, "vtkLonely l", -1, 0), TCL_OK);
+  EXPECT_EQ(Tcl_EvalEx(bare, "l GetStranger", -1, 0), TCL_ERROR)
+    << "no command serves vtkObject in this interpreter";
+  EXPECT_STREQ(Tcl_GetStringResult(bare),
+               "vtk bad argument, no command function for class vtkObject");
+  EXPECT_EQ(vtkTclGetObjectFromPointer(bare, Stranger, "vtkObject"), TCL_ERROR);
+  Tcl_DeleteInterp(bare);
+  EXPECT_EQ(Stranger->GetReferenceCount(), 1);
+  Stranger->Delete();
+  Stranger = nullptr;
 }
 
 TEST_F(ScriptLayer, InterpreterDeletionReleasesClassMadeObjects)

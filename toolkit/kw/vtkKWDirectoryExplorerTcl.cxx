@@ -1,24 +1,19 @@
 #include "vtkKWDirectoryExplorerTcl.h"
 
-#include "vtkKWFileBrowserTclHelpers.h"
+#include "vtkKWFileBrowserUtilities.h"
 #include "vtkKWWidgetTcl.h"
+#include "vtkTclMethodForms.h"
 
 namespace
 {
 using Op = vtkKWDirectoryExplorer;
-using namespace vtkKWFileBrowserTcl;
-
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWWidgetCppCommand(op, interp, argc, argv);
-}
 
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWDirectoryExplorer",
     "vtkKWWidget",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWWidgetCppCommand>,
     vtkKWDirectoryExplorerCommand,
     vtkTclJoinMethods<Op>(
       vtkTclTypeMethods<Op>("vtkKWDirectoryExplorer"),
@@ -27,30 +22,39 @@ const vtkTclClass<Op> &Binding()
           3,
           { "string" },
           "int OpenDirectory (const char *path);",
-          PathToInt<Op, &Op::OpenDirectory> },
+          vtkTclTextToInt<Op, &Op::OpenDirectory, vtkKWFileBrowserUtilities::FromScriptText> },
         { "GetSelectedDirectory",
           2,
           {},
           "const char *GetSelectedDirectory ();",
-          GetPath<Op, &Op::GetSelectedDirectory> },
-        { "GoBack", 2, {}, "void GoBack ();", Call<Op, &Op::GoBack> },
-        { "GoForward", 2, {}, "void GoForward ();", Call<Op, &Op::GoForward> },
-        { "GoUp", 2, {}, "void GoUp ();", Call<Op, &Op::GoUp> },
-        { "CanGoBack", 2, {}, "int CanGoBack ();", GetIntConst<Op, &Op::CanGoBack> },
-        { "CanGoForward", 2, {}, "int CanGoForward ();", GetIntConst<Op, &Op::CanGoForward> },
-        { "CreateNewFolder", 2, {}, "int CreateNewFolder ();", GetInt<Op, &Op::CreateNewFolder> },
-        { "Refresh", 2, {}, "void Refresh ();", Call<Op, &Op::Refresh> },
+          vtkTclTextGetter<Op, &Op::GetSelectedDirectory,
+                           vtkKWFileBrowserUtilities::ToScriptText> },
+        { "GoBack", 2, {}, "void GoBack ();", vtkTclVoidMethod<Op, &Op::GoBack> },
+        { "GoForward", 2, {}, "void GoForward ();", vtkTclVoidMethod<Op, &Op::GoForward> },
+        { "GoUp", 2, {}, "void GoUp ();", vtkTclVoidMethod<Op, &Op::GoUp> },
+        { "CanGoBack", 2, {}, "int CanGoBack ();", vtkTclIntGetter<Op, &Op::CanGoBack> },
+        { "CanGoForward", 2, {}, "int CanGoForward ();", vtkTclIntGetter<Op, &Op::CanGoForward> },
+        { "CreateNewFolder",
+          2,
+          {},
+          "int CreateNewFolder ();",
+          vtkTclIntGetter<Op, &Op::CreateNewFolder> },
+        { "Refresh", 2, {}, "void Refresh ();", vtkTclVoidMethod<Op, &Op::Refresh> },
         { "GetTreeviewName",
           2,
           {},
           "const char *GetTreeviewName ();",
-          GetText<Op, &Op::GetTreeviewName> },
+          vtkTclTextGetter<Op, &Op::GetTreeviewName> },
         { "SelectionChangedCallback",
           2,
           {},
           "void SelectionChangedCallback ();",
-          Call<Op, &Op::SelectionChangedCallback> },
-        { "OpenNodeCallback", 2, {}, "void OpenNodeCallback ();", Call<Op, &Op::OpenNodeCallback> },
+          vtkTclVoidMethod<Op, &Op::SelectionChangedCallback> },
+        { "OpenNodeCallback",
+          2,
+          {},
+          "void OpenNodeCallback ();",
+          vtkTclVoidMethod<Op, &Op::OpenNodeCallback> },
       }),
   };
   return binding;

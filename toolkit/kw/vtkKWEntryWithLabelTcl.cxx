@@ -2,23 +2,19 @@
 
 #include "vtkKWEntry.h"
 #include "vtkKWWidgetWithLabelTcl.h"
-#include "vtkTclBinding.h"
+#include "vtkTclMethodForms.h"
 
 namespace
 {
 using Op = vtkKWEntryWithLabel;
-
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWWidgetWithLabelCppCommand(op, interp, argc, argv);
-}
+constexpr char EntryClass[] = "vtkKWEntry";
 
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWEntryWithLabel",
     "vtkKWWidgetWithLabel",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWWidgetWithLabelCppCommand>,
     vtkKWEntryWithLabelCommand,
     vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWEntryWithLabel"),
                           {
@@ -26,10 +22,7 @@ const vtkTclClass<Op> &Binding()
                               2,
                               {},
                               "vtkKWEntry *GetWidget ();",
-                              [](Op *op, Tcl_Interp *interp, int, char **) {
-                                vtkTclGetObjectFromPointer(interp, op->GetWidget(), "vtkKWEntry");
-                                return TCL_OK;
-                              } },
+                              vtkTclObjectGetter<Op, &Op::GetWidget, EntryClass> },
                           }),
   };
   return binding;

@@ -3,29 +3,20 @@
 #include "vtkKWFrame.h"
 #include "vtkKWLabel.h"
 #include "vtkKWWidgetTcl.h"
-#include "vtkTclBinding.h"
+#include "vtkTclMethodForms.h"
 
 namespace
 {
 using Op = vtkKWFrameWithLabel;
-
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWWidgetCppCommand(op, interp, argc, argv);
-}
-
-int Done(Tcl_Interp *interp)
-{
-  Tcl_ResetResult(interp);
-  return TCL_OK;
-}
+constexpr char FrameClass[] = "vtkKWFrame";
+constexpr char LabelClass[] = "vtkKWLabel";
 
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWFrameWithLabel",
     "vtkKWWidget",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWWidgetCppCommand>,
     vtkKWFrameWithLabelCommand,
     vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWFrameWithLabel"),
                           {
@@ -33,141 +24,82 @@ const vtkTclClass<Op> &Binding()
                               2,
                               {},
                               "vtkKWFrame *GetFrame ();",
-                              [](Op *op, Tcl_Interp *interp, int, char **) {
-                                vtkTclGetObjectFromPointer(interp, op->GetFrame(), "vtkKWFrame");
-                                return TCL_OK;
-                              } },
+                              vtkTclObjectGetter<Op, &Op::GetFrame, FrameClass> },
                             { "GetLabel",
                               2,
                               {},
                               "vtkKWLabel *GetLabel ();",
-                              [](Op *op, Tcl_Interp *interp, int, char **) {
-                                vtkTclGetObjectFromPointer(interp, op->GetLabel(), "vtkKWLabel");
-                                return TCL_OK;
-                              } },
+                              vtkTclObjectGetter<Op, &Op::GetLabel, LabelClass> },
                             { "SetLabelText",
                               3,
                               { "string" },
                               "virtual void SetLabelText (const char *text);",
-                              [](Op *op, Tcl_Interp *interp, int, char **argv) {
-                                op->SetLabelText(argv[2]);
-                                return Done(interp);
-                              } },
+                              vtkTclTextSetter<Op, &Op::SetLabelText> },
                             { "GetLabelText",
                               2,
                               {},
                               "const char *GetLabelText ();",
-                              [](Op *op, Tcl_Interp *interp, int, char **) {
-                                vtkTclSetStringResult(interp, op->GetLabelText());
-                                return TCL_OK;
-                              } },
+                              vtkTclTextGetter<Op, &Op::GetLabelText> },
                             { "SetAllowFrameToCollapse",
                               3,
                               { "int" },
                               "virtual void SetAllowFrameToCollapse (int flag);",
-                              [](Op *op, Tcl_Interp *interp, int, char **argv) {
-                                int value = 0;
-                                if (!vtkTclGetIntArg(argv[2], value))
-                                {
-                                  return vtkTclPassOver;
-                                }
-                                op->SetAllowFrameToCollapse(value);
-                                return Done(interp);
-                              } },
+                              vtkTclIntSetter<Op, &Op::SetAllowFrameToCollapse> },
                             { "GetAllowFrameToCollapse",
                               2,
                               {},
                               "int GetAllowFrameToCollapse ();",
-                              [](Op *op, Tcl_Interp *interp, int, char **) {
-                                vtkTclSetIntResult(interp, op->GetAllowFrameToCollapse());
-                                return TCL_OK;
-                              } },
+                              vtkTclIntGetter<Op, &Op::GetAllowFrameToCollapse> },
                             { "AllowFrameToCollapseOn",
                               2,
                               {},
                               "void AllowFrameToCollapseOn ();",
-                              [](Op *op, Tcl_Interp *interp, int, char **) {
-                                op->AllowFrameToCollapseOn();
-                                return Done(interp);
-                              } },
+                              vtkTclVoidMethod<Op, &Op::AllowFrameToCollapseOn> },
                             { "AllowFrameToCollapseOff",
                               2,
                               {},
                               "void AllowFrameToCollapseOff ();",
-                              [](Op *op, Tcl_Interp *interp, int, char **) {
-                                op->AllowFrameToCollapseOff();
-                                return Done(interp);
-                              } },
+                              vtkTclVoidMethod<Op, &Op::AllowFrameToCollapseOff> },
                             { "CollapseFrame",
                               2,
                               {},
                               "virtual void CollapseFrame ();",
-                              [](Op *op, Tcl_Interp *interp, int, char **) {
-                                op->CollapseFrame();
-                                return Done(interp);
-                              } },
+                              vtkTclVoidMethod<Op, &Op::CollapseFrame> },
                             { "ExpandFrame",
                               2,
                               {},
                               "virtual void ExpandFrame ();",
-                              [](Op *op, Tcl_Interp *interp, int, char **) {
-                                op->ExpandFrame();
-                                return Done(interp);
-                              } },
+                              vtkTclVoidMethod<Op, &Op::ExpandFrame> },
                             { "IsFrameCollapsed",
                               2,
                               {},
                               "int IsFrameCollapsed ();",
-                              [](Op *op, Tcl_Interp *interp, int, char **) {
-                                vtkTclSetIntResult(interp, op->IsFrameCollapsed());
-                                return TCL_OK;
-                              } },
+                              vtkTclIntGetter<Op, &Op::IsFrameCollapsed> },
                             { "CollapseButtonCallback",
                               2,
                               {},
                               "void CollapseButtonCallback ();",
-                              [](Op *op, Tcl_Interp *interp, int, char **) {
-                                op->CollapseButtonCallback();
-                                return Done(interp);
-                              } },
+                              vtkTclVoidMethod<Op, &Op::CollapseButtonCallback> },
                             { "SetDefaultLabelFontWeight",
                               3,
                               { "int" },
                               "static void SetDefaultLabelFontWeight (int weight);",
-                              [](Op *, Tcl_Interp *interp, int, char **argv) {
-                                int value = 0;
-                                if (!vtkTclGetIntArg(argv[2], value))
-                                {
-                                  return vtkTclPassOver;
-                                }
-                                vtkKWFrameWithLabel::SetDefaultLabelFontWeight(value);
-                                return Done(interp);
-                              } },
+                              vtkTclIntSetter<Op, &Op::SetDefaultLabelFontWeight> },
                             { "GetDefaultLabelFontWeight",
                               2,
                               {},
                               "static int GetDefaultLabelFontWeight ();",
-                              [](Op *, Tcl_Interp *interp, int, char **) {
-                                vtkTclSetIntResult(
-                                  interp, vtkKWFrameWithLabel::GetDefaultLabelFontWeight());
-                                return TCL_OK;
-                              } },
+                              vtkTclIntGetter<Op, &Op::GetDefaultLabelFontWeight> },
                             { "SetDefaultLabelFontWeightToNormal",
                               2,
                               {},
                               "static void SetDefaultLabelFontWeightToNormal ();",
-                              [](Op *, Tcl_Interp *interp, int, char **) {
-                                vtkKWFrameWithLabel::SetDefaultLabelFontWeightToNormal();
-                                return Done(interp);
-                              } },
+                              vtkTclVoidMethod<Op, &Op::SetDefaultLabelFontWeightToNormal> },
                             { "SetDefaultLabelFontWeightToBold",
                               2,
                               {},
                               "static void SetDefaultLabelFontWeightToBold ();",
-                              [](Op *, Tcl_Interp *interp, int, char **) {
-                                vtkKWFrameWithLabel::SetDefaultLabelFontWeightToBold();
-                                return Done(interp);
-                              } },
+                              vtkTclVoidMethod<Op, &Op::SetDefaultLabelFontWeightToBold> },
                           }),
   };
   return binding;

@@ -1,36 +1,18 @@
 #include "vtkKWMenuTcl.h"
 
 #include "vtkKWWidgetTcl.h"
-#include "vtkTclBinding.h"
+#include "vtkTclMethodForms.h"
 
 namespace
 {
 using Op = vtkKWMenu;
-
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWWidgetCppCommand(op, interp, argc, argv);
-}
-
-// Methods of the form "const char *M (int index)".
-template <const char *(Op::*M)(int)> int GetItemText(Op *op, Tcl_Interp *interp, int, char **argv)
-{
-  int index = 0;
-  if (!vtkTclGetIntArg(argv[2], index))
-  {
-    return vtkTclPassOver;
-  }
-  std::string text = (op->*M)(index);
-  vtkTclSetStringResult(interp, text);
-  return TCL_OK;
-}
 
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWMenu",
     "vtkKWWidget",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWWidgetCppCommand>,
     vtkKWMenuCommand,
     vtkTclJoinMethods<Op>(
       vtkTclTypeMethods<Op>("vtkKWMenu"),
@@ -39,6 +21,8 @@ const vtkTclClass<Op> &Binding()
           3,
           { "string" },
           "int AddCommand (const char *label);",
+          // The member's defaults give the other two arguments, which a
+          // member pointer cannot carry.
           [](Op *op, Tcl_Interp *interp, int, char **argv) {
             vtkTclSetIntResult(interp, op->AddCommand(argv[2]));
             return TCL_OK;
@@ -57,14 +41,7 @@ const vtkTclClass<Op> &Binding()
             vtkTclSetIntResult(interp, op->AddCommand(argv[2], object, argv[4]));
             return TCL_OK;
           } },
-        { "AddSeparator",
-          2,
-          {},
-          "int AddSeparator ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            vtkTclSetIntResult(interp, op->AddSeparator());
-            return TCL_OK;
-          } },
+        { "AddSeparator", 2, {}, "int AddSeparator ();", vtkTclIntGetter<Op, &Op::AddSeparator> },
         { "AddCascade",
           4,
           { "string", "vtkKWMenu" },
@@ -83,10 +60,7 @@ const vtkTclClass<Op> &Binding()
           2,
           {},
           "int GetNumberOfItems ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            vtkTclSetIntResult(interp, op->GetNumberOfItems());
-            return TCL_OK;
-          } },
+          vtkTclIntGetter<Op, &Op::GetNumberOfItems> },
         { "SetItemCommand",
           5,
           { "int", "vtkObject", "string" },
@@ -107,67 +81,37 @@ const vtkTclClass<Op> &Binding()
           4,
           { "int", "string" },
           "void SetItemAccelerator (int index, const char *accelerator);",
-          [](Op *op, Tcl_Interp *interp, int, char **argv) {
-            int index = 0;
-            if (!vtkTclGetIntArg(argv[2], index))
-            {
-              return vtkTclPassOver;
-            }
-            op->SetItemAccelerator(index, argv[3]);
-            Tcl_ResetResult(interp);
-            return TCL_OK;
-          } },
+          vtkTclIndexedTextSetter<Op, &Op::SetItemAccelerator> },
         { "GetItemLabel",
           3,
           { "int" },
           "const char *GetItemLabel (int index);",
-          GetItemText<&Op::GetItemLabel> },
+          vtkTclIndexedTextGetter<Op, &Op::GetItemLabel> },
         { "GetItemCommand",
           3,
           { "int" },
           "const char *GetItemCommand (int index);",
-          GetItemText<&Op::GetItemCommand> },
+          vtkTclIndexedTextGetter<Op, &Op::GetItemCommand> },
         { "GetItemAccelerator",
           3,
           { "int" },
           "const char *GetItemAccelerator (int index);",
-          GetItemText<&Op::GetItemAccelerator> },
+          vtkTclIndexedTextGetter<Op, &Op::GetItemAccelerator> },
         { "GetItemIsSeparator",
           3,
           { "int" },
           "int GetItemIsSeparator (int index);",
-          [](Op *op, Tcl_Interp *interp, int, char **argv) {
-            int index = 0;
-            if (!vtkTclGetIntArg(argv[2], index))
-            {
-              return vtkTclPassOver;
-            }
-            vtkTclSetIntResult(interp, op->GetItemIsSeparator(index));
-            return TCL_OK;
-          } },
+          vtkTclIntToInt<Op, &Op::GetItemIsSeparator> },
         { "InvokeItem",
           3,
           { "int" },
           "void InvokeItem (int index);",
-          [](Op *op, Tcl_Interp *interp, int, char **argv) {
-            int index = 0;
-            if (!vtkTclGetIntArg(argv[2], index))
-            {
-              return vtkTclPassOver;
-            }
-            op->InvokeItem(index);
-            Tcl_ResetResult(interp);
-            return TCL_OK;
-          } },
+          vtkTclIntSetter<Op, &Op::InvokeItem> },
         { "DeleteAllItems",
           2,
           {},
           "void DeleteAllItems ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            op->DeleteAllItems();
-            Tcl_ResetResult(interp);
-            return TCL_OK;
-          } },
+          vtkTclVoidMethod<Op, &Op::DeleteAllItems> },
       }),
   };
   return binding;

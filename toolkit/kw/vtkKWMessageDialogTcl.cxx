@@ -1,31 +1,18 @@
 #include "vtkKWMessageDialogTcl.h"
 
 #include "vtkKWTopLevelTcl.h"
-#include "vtkTclBinding.h"
+#include "vtkTclMethodForms.h"
 
 namespace
 {
 using Op = vtkKWMessageDialog;
-
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWTopLevelCppCommand(op, interp, argc, argv);
-}
-
-// Methods of the form "void M ()".
-template <void (Op::*M)()> int Call(Op *op, Tcl_Interp *interp, int, char **)
-{
-  (op->*M)();
-  Tcl_ResetResult(interp);
-  return TCL_OK;
-}
 
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWMessageDialog",
     "vtkKWTopLevel",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWTopLevelCppCommand>,
     vtkKWMessageDialogCommand,
     vtkTclJoinMethods<Op>(
       vtkTclTypeMethods<Op>("vtkKWMessageDialog"),
@@ -34,59 +21,32 @@ const vtkTclClass<Op> &Binding()
           3,
           { "string" },
           "void SetText (const char *text);",
-          [](Op *op, Tcl_Interp *interp, int, char **argv) {
-            op->SetText(argv[2]);
-            Tcl_ResetResult(interp);
-            return TCL_OK;
-          } },
-        { "GetText",
-          2,
-          {},
-          "const char *GetText ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            vtkTclSetStringResult(interp, op->GetText());
-            return TCL_OK;
-          } },
+          vtkTclTextSetter<Op, &Op::SetText> },
+        { "GetText", 2, {}, "const char *GetText ();", vtkTclTextGetter<Op, &Op::GetText> },
         { "SetStyle",
           3,
           { "int" },
           "void SetStyle (int style);",
-          [](Op *op, Tcl_Interp *interp, int, char **argv) {
-            int style = 0;
-            if (!vtkTclGetIntArg(argv[2], style))
-            {
-              return vtkTclPassOver;
-            }
-            op->SetStyle(style);
-            Tcl_ResetResult(interp);
-            return TCL_OK;
-          } },
-        { "GetStyle",
+          vtkTclIntSetter<Op, &Op::SetStyle> },
+        { "GetStyle", 2, {}, "int GetStyle ();", vtkTclIntGetter<Op, &Op::GetStyle> },
+        { "SetStyleToMessage",
           2,
           {},
-          "int GetStyle ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            vtkTclSetIntResult(interp, op->GetStyle());
-            return TCL_OK;
-          } },
-        { "SetStyleToMessage", 2, {}, "void SetStyleToMessage ();", Call<&Op::SetStyleToMessage> },
+          "void SetStyleToMessage ();",
+          vtkTclVoidMethod<Op, &Op::SetStyleToMessage> },
         { "SetStyleToOkCancel",
           2,
           {},
           "void SetStyleToOkCancel ();",
-          Call<&Op::SetStyleToOkCancel> },
-        { "SetStyleToYesNo", 2, {}, "void SetStyleToYesNo ();", Call<&Op::SetStyleToYesNo> },
-        { "Invoke",
+          vtkTclVoidMethod<Op, &Op::SetStyleToOkCancel> },
+        { "SetStyleToYesNo",
           2,
           {},
-          "virtual int Invoke ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            int answer = op->Invoke();
-            vtkTclSetIntResult(interp, answer);
-            return TCL_OK;
-          } },
-        { "OK", 2, {}, "virtual void OK ();", Call<&Op::OK> },
-        { "Cancel", 2, {}, "virtual void Cancel ();", Call<&Op::Cancel> },
+          "void SetStyleToYesNo ();",
+          vtkTclVoidMethod<Op, &Op::SetStyleToYesNo> },
+        { "Invoke", 2, {}, "virtual int Invoke ();", vtkTclIntGetter<Op, &Op::Invoke> },
+        { "OK", 2, {}, "virtual void OK ();", vtkTclVoidMethod<Op, &Op::OK> },
+        { "Cancel", 2, {}, "virtual void Cancel ();", vtkTclVoidMethod<Op, &Op::Cancel> },
       }),
   };
   return binding;

@@ -2,52 +2,34 @@
 
 #include "vtkKWApplication.h"
 #include "vtkObjectTcl.h"
-#include "vtkTclBinding.h"
+#include "vtkTclMethodForms.h"
 
 namespace
 {
 using Op = vtkKWObject;
-
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkObjectCppCommand(op, interp, argc, argv);
-}
+constexpr char ApplicationClass[] = "vtkKWApplication";
 
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWObject",
     "vtkObject",
-    Super,
+    vtkTclBaseCommand<Op, vtkObjectCppCommand>,
     vtkKWObjectCommand,
-    vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWObject"),
-                          {
-                            { "GetApplication",
-                              2,
-                              {},
-                              "virtual vtkKWApplication *GetApplication ();",
-                              [](Op *op, Tcl_Interp *interp, int, char **) {
-                                vtkTclGetObjectFromPointer(interp, op->GetApplication(),
-                                                           "vtkKWApplication");
-                                return TCL_OK;
-                              } },
-                            { "SetApplication",
-                              3,
-                              { "vtkKWApplication" },
-                              "virtual void SetApplication (vtkKWApplication *);",
-                              [](Op *op, Tcl_Interp *interp, int, char **argv) {
-                                bool ok = false;
-                                auto *app = vtkTclGetObjectArg<vtkKWApplication>(
-                                  interp, argv[2], "vtkKWApplication", ok);
-                                if (!ok)
-                                {
-                                  return vtkTclPassOver;
-                                }
-                                op->SetApplication(app);
-                                Tcl_ResetResult(interp);
-                                return TCL_OK;
-                              } },
-                          }),
+    vtkTclJoinMethods<Op>(
+      vtkTclTypeMethods<Op>("vtkKWObject"),
+      {
+        { "GetApplication",
+          2,
+          {},
+          "virtual vtkKWApplication *GetApplication ();",
+          vtkTclObjectGetter<Op, &Op::GetApplication, ApplicationClass> },
+        { "SetApplication",
+          3,
+          { "vtkKWApplication" },
+          "virtual void SetApplication (vtkKWApplication *);",
+          vtkTclObjectSetter<Op, vtkKWApplication, &Op::SetApplication, ApplicationClass> },
+      }),
   };
   return binding;
 }

@@ -2,23 +2,19 @@
 
 #include "vtkKWPushButton.h"
 #include "vtkKWWidgetWithLabelTcl.h"
-#include "vtkTclBinding.h"
+#include "vtkTclMethodForms.h"
 
 namespace
 {
 using Op = vtkKWPushButtonWithLabel;
-
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWWidgetWithLabelCppCommand(op, interp, argc, argv);
-}
+constexpr char PushButtonClass[] = "vtkKWPushButton";
 
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWPushButtonWithLabel",
     "vtkKWWidgetWithLabel",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWWidgetWithLabelCppCommand>,
     vtkKWPushButtonWithLabelCommand,
     vtkTclJoinMethods<Op>(vtkTclTypeMethods<Op>("vtkKWPushButtonWithLabel"),
                           {
@@ -26,11 +22,7 @@ const vtkTclClass<Op> &Binding()
                               2,
                               {},
                               "vtkKWPushButton *GetWidget ();",
-                              [](Op *op, Tcl_Interp *interp, int, char **) {
-                                vtkTclGetObjectFromPointer(interp, op->GetWidget(),
-                                                           "vtkKWPushButton");
-                                return TCL_OK;
-                              } },
+                              vtkTclObjectGetter<Op, &Op::GetWidget, PushButtonClass> },
                           }),
   };
   return binding;

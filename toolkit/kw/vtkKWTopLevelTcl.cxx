@@ -1,31 +1,19 @@
 #include "vtkKWTopLevelTcl.h"
 
 #include "vtkKWWidgetTcl.h"
-#include "vtkTclBinding.h"
+#include "vtkTclMethodForms.h"
 
 namespace
 {
 using Op = vtkKWTopLevel;
-
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWWidgetCppCommand(op, interp, argc, argv);
-}
-
-// Methods of the form "void M ()".
-template <void (Op::*M)()> int Call(Op *op, Tcl_Interp *interp, int, char **)
-{
-  (op->*M)();
-  Tcl_ResetResult(interp);
-  return TCL_OK;
-}
+constexpr char WidgetClass[] = "vtkKWWidget";
 
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWTopLevel",
     "vtkKWWidget",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWWidgetCppCommand>,
     vtkKWTopLevelCommand,
     vtkTclJoinMethods<Op>(
       vtkTclTypeMethods<Op>("vtkKWTopLevel"),
@@ -34,56 +22,23 @@ const vtkTclClass<Op> &Binding()
           3,
           { "string" },
           "virtual void SetTitle (const char *title);",
-          [](Op *op, Tcl_Interp *interp, int, char **argv) {
-            op->SetTitle(argv[2]);
-            Tcl_ResetResult(interp);
-            return TCL_OK;
-          } },
-        { "GetTitle",
-          2,
-          {},
-          "const char *GetTitle ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            vtkTclSetStringResult(interp, op->GetTitle());
-            return TCL_OK;
-          } },
+          vtkTclTextSetter<Op, &Op::SetTitle> },
+        { "GetTitle", 2, {}, "const char *GetTitle ();", vtkTclTextGetter<Op, &Op::GetTitle> },
         { "SetMasterWindow",
           3,
           { "vtkKWWidget" },
           "void SetMasterWindow (vtkKWWidget *master);",
-          [](Op *op, Tcl_Interp *interp, int, char **argv) {
-            bool ok = false;
-            auto *master = vtkTclGetObjectArg<vtkKWWidget>(interp, argv[2], "vtkKWWidget", ok);
-            if (!ok)
-            {
-              return vtkTclPassOver;
-            }
-            op->SetMasterWindow(master);
-            Tcl_ResetResult(interp);
-            return TCL_OK;
-          } },
+          vtkTclObjectSetter<Op, vtkKWWidget, &Op::SetMasterWindow, WidgetClass> },
         { "GetMasterWindow",
           2,
           {},
           "vtkKWWidget *GetMasterWindow ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            vtkTclGetObjectFromPointer(interp, op->GetMasterWindow(), "vtkKWWidget");
-            return TCL_OK;
-          } },
+          vtkTclObjectGetter<Op, &Op::GetMasterWindow, WidgetClass> },
         { "SetSize",
           4,
           { "int", "int" },
           "virtual void SetSize (int width, int height);",
-          [](Op *op, Tcl_Interp *interp, int, char **argv) {
-            int w = 0, h = 0;
-            if (!vtkTclGetIntArg(argv[2], w) || !vtkTclGetIntArg(argv[3], h))
-            {
-              return vtkTclPassOver;
-            }
-            op->SetSize(w, h);
-            Tcl_ResetResult(interp);
-            return TCL_OK;
-          } },
+          vtkTclIntPairSetter<Op, &Op::SetSize> },
         { "GetSize",
           2,
           {},
@@ -98,35 +53,25 @@ const vtkTclClass<Op> &Binding()
           2,
           {},
           "void SetDisplayPositionToDefault ();",
-          Call<&Op::SetDisplayPositionToDefault> },
+          vtkTclVoidMethod<Op, &Op::SetDisplayPositionToDefault> },
         { "SetDisplayPositionToMasterWindowCenter",
           2,
           {},
           "void SetDisplayPositionToMasterWindowCenter ();",
-          Call<&Op::SetDisplayPositionToMasterWindowCenter> },
+          vtkTclVoidMethod<Op, &Op::SetDisplayPositionToMasterWindowCenter> },
         { "SetDisplayPositionToMasterWindowCenterFirst",
           2,
           {},
           "void SetDisplayPositionToMasterWindowCenterFirst ();",
-          Call<&Op::SetDisplayPositionToMasterWindowCenterFirst> },
+          vtkTclVoidMethod<Op, &Op::SetDisplayPositionToMasterWindowCenterFirst> },
         { "GetDisplayPosition",
           2,
           {},
           "int GetDisplayPosition ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            vtkTclSetIntResult(interp, op->GetDisplayPosition());
-            return TCL_OK;
-          } },
-        { "Display", 2, {}, "virtual void Display ();", Call<&Op::Display> },
-        { "Withdraw", 2, {}, "virtual void Withdraw ();", Call<&Op::Withdraw> },
-        { "IsMapped",
-          2,
-          {},
-          "int IsMapped ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            vtkTclSetIntResult(interp, op->IsMapped());
-            return TCL_OK;
-          } },
+          vtkTclIntGetter<Op, &Op::GetDisplayPosition> },
+        { "Display", 2, {}, "virtual void Display ();", vtkTclVoidMethod<Op, &Op::Display> },
+        { "Withdraw", 2, {}, "virtual void Withdraw ();", vtkTclVoidMethod<Op, &Op::Withdraw> },
+        { "IsMapped", 2, {}, "int IsMapped ();", vtkTclIntGetter<Op, &Op::IsMapped> },
       }),
   };
   return binding;

@@ -1,55 +1,19 @@
 #include "vtkKWWidgetTcl.h"
 
 #include "vtkKWObjectTcl.h"
-#include "vtkTclBinding.h"
+#include "vtkTclMethodForms.h"
 
 namespace
 {
 using Op = vtkKWWidget;
-
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWObjectCppCommand(op, interp, argc, argv);
-}
-
-int Done(Tcl_Interp *interp)
-{
-  Tcl_ResetResult(interp);
-  return TCL_OK;
-}
-
-// Methods of the form "void M ()".
-template <void (Op::*M)()> int Call(Op *op, Tcl_Interp *interp, int, char **)
-{
-  (op->*M)();
-  return Done(interp);
-}
-
-// Methods of the form "void M (int)".
-template <void (Op::*M)(int)> int SetInt(Op *op, Tcl_Interp *interp, int, char **argv)
-{
-  int value = 0;
-  if (!vtkTclGetIntArg(argv[2], value))
-  {
-    return vtkTclPassOver;
-  }
-  (op->*M)(value);
-  return Done(interp);
-}
-
-// Methods of the form "int M ()".
-template <int (Op::*M)()> int GetInt(Op *op, Tcl_Interp *interp, int, char **)
-{
-  vtkTclSetIntResult(interp, (op->*M)());
-  return TCL_OK;
-}
+constexpr char WidgetClass[] = "vtkKWWidget";
 
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWWidget",
     "vtkKWObject",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWObjectCppCommand>,
     vtkKWWidgetCommand,
     vtkTclJoinMethods<Op>(
       vtkTclTypeMethods<Op>("vtkKWWidget"),
@@ -58,125 +22,119 @@ const vtkTclClass<Op> &Binding()
           3,
           { "vtkKWWidget" },
           "virtual void SetParent (vtkKWWidget *p);",
-          [](Op *op, Tcl_Interp *interp, int, char **argv) {
-            bool ok = false;
-            auto *parent = vtkTclGetObjectArg<vtkKWWidget>(interp, argv[2], "vtkKWWidget", ok);
-            if (!ok)
-            {
-              return vtkTclPassOver;
-            }
-            op->SetParent(parent);
-            return Done(interp);
-          } },
+          vtkTclObjectSetter<Op, vtkKWWidget, &Op::SetParent, WidgetClass> },
         { "GetParent",
           2,
           {},
           "vtkKWWidget *GetParent ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            vtkTclGetObjectFromPointer(interp, op->GetParent(), "vtkKWWidget");
-            return TCL_OK;
-          } },
-        { "Create", 2, {}, "virtual void Create ();", Call<&Op::Create> },
-        { "IsCreated",
-          2,
-          {},
-          "int IsCreated ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            vtkTclSetIntResult(interp, op->IsCreated());
-            return TCL_OK;
-          } },
+          vtkTclObjectGetter<Op, &Op::GetParent, WidgetClass> },
+        { "Create", 2, {}, "virtual void Create ();", vtkTclVoidMethod<Op, &Op::Create> },
+        { "IsCreated", 2, {}, "int IsCreated ();", vtkTclIntGetter<Op, &Op::IsCreated> },
         { "GetWidgetName",
           2,
           {},
           "const char *GetWidgetName ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            vtkTclSetStringResult(interp, op->GetWidgetName());
-            return TCL_OK;
-          } },
+          vtkTclTextGetter<Op, &Op::GetWidgetName> },
         { "SetBalloonHelpString",
           3,
           { "string" },
           "virtual void SetBalloonHelpString (const char *str);",
-          [](Op *op, Tcl_Interp *interp, int, char **argv) {
-            op->SetBalloonHelpString(argv[2]);
-            return Done(interp);
-          } },
+          vtkTclTextSetter<Op, &Op::SetBalloonHelpString> },
         { "GetBalloonHelpString",
           2,
           {},
           "const char *GetBalloonHelpString ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            vtkTclSetStringResult(interp, op->GetBalloonHelpString());
-            return TCL_OK;
-          } },
-        { "SetWidth", 3, { "int" }, "virtual void SetWidth (int width);", SetInt<&Op::SetWidth> },
-        { "GetWidth", 2, {}, "virtual int GetWidth ();", GetInt<&Op::GetWidth> },
+          vtkTclTextGetter<Op, &Op::GetBalloonHelpString> },
+        { "SetWidth",
+          3,
+          { "int" },
+          "virtual void SetWidth (int width);",
+          vtkTclIntSetter<Op, &Op::SetWidth> },
+        { "GetWidth", 2, {}, "virtual int GetWidth ();", vtkTclIntGetter<Op, &Op::GetWidth> },
         { "SetHeight",
           3,
           { "int" },
           "virtual void SetHeight (int height);",
-          SetInt<&Op::SetHeight> },
-        { "GetHeight", 2, {}, "virtual int GetHeight ();", GetInt<&Op::GetHeight> },
+          vtkTclIntSetter<Op, &Op::SetHeight> },
+        { "GetHeight", 2, {}, "virtual int GetHeight ();", vtkTclIntGetter<Op, &Op::GetHeight> },
         { "SetBorderWidth",
           3,
           { "int" },
           "virtual void SetBorderWidth (int width);",
-          SetInt<&Op::SetBorderWidth> },
-        { "GetBorderWidth", 2, {}, "virtual int GetBorderWidth ();", GetInt<&Op::GetBorderWidth> },
+          vtkTclIntSetter<Op, &Op::SetBorderWidth> },
+        { "GetBorderWidth",
+          2,
+          {},
+          "virtual int GetBorderWidth ();",
+          vtkTclIntGetter<Op, &Op::GetBorderWidth> },
         { "SetRelief",
           3,
           { "string" },
           "virtual void SetRelief (const char *relief);",
-          [](Op *op, Tcl_Interp *interp, int, char **argv) {
-            op->SetRelief(argv[2]);
-            return Done(interp);
-          } },
+          vtkTclTextSetter<Op, &Op::SetRelief> },
         { "GetRelief",
           2,
           {},
           "virtual const char *GetRelief ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            vtkTclSetStringResult(interp, op->GetRelief());
-            return TCL_OK;
-          } },
-        { "SetReliefToRaised", 2, {}, "void SetReliefToRaised ();", Call<&Op::SetReliefToRaised> },
-        { "SetReliefToSunken", 2, {}, "void SetReliefToSunken ();", Call<&Op::SetReliefToSunken> },
-        { "SetReliefToFlat", 2, {}, "void SetReliefToFlat ();", Call<&Op::SetReliefToFlat> },
-        { "SetReliefToRidge", 2, {}, "void SetReliefToRidge ();", Call<&Op::SetReliefToRidge> },
-        { "SetReliefToSolid", 2, {}, "void SetReliefToSolid ();", Call<&Op::SetReliefToSolid> },
-        { "SetReliefToGroove", 2, {}, "void SetReliefToGroove ();", Call<&Op::SetReliefToGroove> },
-        { "SetPadX", 3, { "int" }, "virtual void SetPadX (int pad);", SetInt<&Op::SetPadX> },
-        { "GetPadX", 2, {}, "virtual int GetPadX ();", GetInt<&Op::GetPadX> },
-        { "SetPadY", 3, { "int" }, "virtual void SetPadY (int pad);", SetInt<&Op::SetPadY> },
-        { "GetPadY", 2, {}, "virtual int GetPadY ();", GetInt<&Op::GetPadY> },
-        { "Focus", 2, {}, "virtual void Focus ();", Call<&Op::Focus> },
+          vtkTclTextGetter<Op, &Op::GetRelief> },
+        { "SetReliefToRaised",
+          2,
+          {},
+          "void SetReliefToRaised ();",
+          vtkTclVoidMethod<Op, &Op::SetReliefToRaised> },
+        { "SetReliefToSunken",
+          2,
+          {},
+          "void SetReliefToSunken ();",
+          vtkTclVoidMethod<Op, &Op::SetReliefToSunken> },
+        { "SetReliefToFlat",
+          2,
+          {},
+          "void SetReliefToFlat ();",
+          vtkTclVoidMethod<Op, &Op::SetReliefToFlat> },
+        { "SetReliefToRidge",
+          2,
+          {},
+          "void SetReliefToRidge ();",
+          vtkTclVoidMethod<Op, &Op::SetReliefToRidge> },
+        { "SetReliefToSolid",
+          2,
+          {},
+          "void SetReliefToSolid ();",
+          vtkTclVoidMethod<Op, &Op::SetReliefToSolid> },
+        { "SetReliefToGroove",
+          2,
+          {},
+          "void SetReliefToGroove ();",
+          vtkTclVoidMethod<Op, &Op::SetReliefToGroove> },
+        { "SetPadX",
+          3,
+          { "int" },
+          "virtual void SetPadX (int pad);",
+          vtkTclIntSetter<Op, &Op::SetPadX> },
+        { "GetPadX", 2, {}, "virtual int GetPadX ();", vtkTclIntGetter<Op, &Op::GetPadX> },
+        { "SetPadY",
+          3,
+          { "int" },
+          "virtual void SetPadY (int pad);",
+          vtkTclIntSetter<Op, &Op::SetPadY> },
+        { "GetPadY", 2, {}, "virtual int GetPadY ();", vtkTclIntGetter<Op, &Op::GetPadY> },
+        { "Focus", 2, {}, "virtual void Focus ();", vtkTclVoidMethod<Op, &Op::Focus> },
         { "SetConfigurationOption",
           4,
           { "string", "string" },
           "int SetConfigurationOption (const char *option, const char *value);",
-          [](Op *op, Tcl_Interp *interp, int, char **argv) {
-            int ok = op->SetConfigurationOption(argv[2], argv[3]);
-            vtkTclSetIntResult(interp, ok);
-            return TCL_OK;
-          } },
+          vtkTclTextPairToInt<Op, &Op::SetConfigurationOption> },
         { "GetConfigurationOption",
           3,
           { "string" },
           "const char *GetConfigurationOption (const char *option);",
-          [](Op *op, Tcl_Interp *interp, int, char **argv) {
-            std::string value = op->GetConfigurationOption(argv[2]);
-            vtkTclSetStringResult(interp, value);
-            return TCL_OK;
-          } },
+          vtkTclTextToText<Op, &Op::GetConfigurationOption> },
         { "HasConfigurationOption",
           3,
           { "string" },
           "int HasConfigurationOption (const char *option);",
-          [](Op *op, Tcl_Interp *interp, int, char **argv) {
-            int has = op->HasConfigurationOption(argv[2]);
-            vtkTclSetIntResult(interp, has);
-            return TCL_OK;
-          } },
+          vtkTclTextToInt<Op, &Op::HasConfigurationOption> },
       }),
   };
   return binding;

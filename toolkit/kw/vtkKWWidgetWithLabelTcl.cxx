@@ -2,29 +2,19 @@
 
 #include "vtkKWLabel.h"
 #include "vtkKWWidgetTcl.h"
-#include "vtkTclBinding.h"
+#include "vtkTclMethodForms.h"
 
 namespace
 {
 using Op = vtkKWWidgetWithLabel;
-
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWWidgetCppCommand(op, interp, argc, argv);
-}
-
-int Done(Tcl_Interp *interp)
-{
-  Tcl_ResetResult(interp);
-  return TCL_OK;
-}
+constexpr char LabelClass[] = "vtkKWLabel";
 
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWWidgetWithLabel",
     "vtkKWWidget",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWWidgetCppCommand>,
     vtkKWWidgetWithLabelCommand,
     vtkTclJoinMethods<Op>(vtkTclAbstractTypeMethods<Op>("vtkKWWidgetWithLabel"),
                           {
@@ -32,26 +22,17 @@ const vtkTclClass<Op> &Binding()
                               2,
                               {},
                               "vtkKWLabel *GetLabel ();",
-                              [](Op *op, Tcl_Interp *interp, int, char **) {
-                                vtkTclGetObjectFromPointer(interp, op->GetLabel(), "vtkKWLabel");
-                                return TCL_OK;
-                              } },
+                              vtkTclObjectGetter<Op, &Op::GetLabel, LabelClass> },
                             { "SetLabelText",
                               3,
                               { "string" },
                               "virtual void SetLabelText (const char *text);",
-                              [](Op *op, Tcl_Interp *interp, int, char **argv) {
-                                op->SetLabelText(argv[2]);
-                                return Done(interp);
-                              } },
+                              vtkTclTextSetter<Op, &Op::SetLabelText> },
                             { "GetLabelText",
                               2,
                               {},
                               "const char *GetLabelText ();",
-                              [](Op *op, Tcl_Interp *interp, int, char **) {
-                                vtkTclSetStringResult(interp, op->GetLabelText());
-                                return TCL_OK;
-                              } },
+                              vtkTclTextGetter<Op, &Op::GetLabelText> },
                           }),
   };
   return binding;

@@ -3,36 +3,20 @@
 #include "vtkKWFrame.h"
 #include "vtkKWMenu.h"
 #include "vtkKWTopLevelTcl.h"
-#include "vtkTclBinding.h"
+#include "vtkTclMethodForms.h"
 
 namespace
 {
 using Op = vtkKWWindowBase;
-
-int Super(Op *op, Tcl_Interp *interp, int argc, char *argv[])
-{
-  return vtkKWTopLevelCppCommand(op, interp, argc, argv);
-}
-
-int Done(Tcl_Interp *interp)
-{
-  Tcl_ResetResult(interp);
-  return TCL_OK;
-}
-
-// Methods that return one of the window's menus.
-template <vtkKWMenu *(Op::*M)()> int GetMenu(Op *op, Tcl_Interp *interp, int, char **)
-{
-  vtkTclGetObjectFromPointer(interp, (op->*M)(), "vtkKWMenu");
-  return TCL_OK;
-}
+constexpr char FrameClass[] = "vtkKWFrame";
+constexpr char MenuClass[] = "vtkKWMenu";
 
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {
     "vtkKWWindowBase",
     "vtkKWTopLevel",
-    Super,
+    vtkTclBaseCommand<Op, vtkKWTopLevelCppCommand>,
     vtkKWWindowBaseCommand,
     vtkTclJoinMethods<Op>(
       vtkTclTypeMethods<Op>("vtkKWWindowBase"),
@@ -41,62 +25,48 @@ const vtkTclClass<Op> &Binding()
           2,
           {},
           "void SupportHelpOn ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            op->SupportHelpOn();
-            return Done(interp);
-          } },
+          vtkTclVoidMethod<Op, &Op::SupportHelpOn> },
         { "SupportHelpOff",
           2,
           {},
           "void SupportHelpOff ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            op->SupportHelpOff();
-            return Done(interp);
-          } },
+          vtkTclVoidMethod<Op, &Op::SupportHelpOff> },
         { "GetSupportHelp",
           2,
           {},
           "int GetSupportHelp ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            vtkTclSetIntResult(interp, op->GetSupportHelp());
-            return TCL_OK;
-          } },
+          vtkTclIntGetter<Op, &Op::GetSupportHelp> },
         { "GetViewFrame",
           2,
           {},
           "vtkKWFrame *GetViewFrame ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            vtkTclGetObjectFromPointer(interp, op->GetViewFrame(), "vtkKWFrame");
-            return TCL_OK;
-          } },
-        { "GetMenuBar", 2, {}, "vtkKWMenu *GetMenuBar ();", GetMenu<&Op::GetMenuBar> },
-        { "GetFileMenu", 2, {}, "vtkKWMenu *GetFileMenu ();", GetMenu<&Op::GetFileMenu> },
-        { "GetHelpMenu", 2, {}, "vtkKWMenu *GetHelpMenu ();", GetMenu<&Op::GetHelpMenu> },
-        { "Close",
+          vtkTclObjectGetter<Op, &Op::GetViewFrame, FrameClass> },
+        { "GetMenuBar",
           2,
           {},
-          "virtual int Close ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            int closed = op->Close();
-            vtkTclSetIntResult(interp, closed);
-            return TCL_OK;
-          } },
+          "vtkKWMenu *GetMenuBar ();",
+          vtkTclObjectGetter<Op, &Op::GetMenuBar, MenuClass> },
+        { "GetFileMenu",
+          2,
+          {},
+          "vtkKWMenu *GetFileMenu ();",
+          vtkTclObjectGetter<Op, &Op::GetFileMenu, MenuClass> },
+        { "GetHelpMenu",
+          2,
+          {},
+          "vtkKWMenu *GetHelpMenu ();",
+          vtkTclObjectGetter<Op, &Op::GetHelpMenu, MenuClass> },
+        { "Close", 2, {}, "virtual int Close ();", vtkTclIntGetter<Op, &Op::Close> },
         { "DisplayAboutDialog",
           2,
           {},
           "virtual void DisplayAboutDialog ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            op->DisplayAboutDialog();
-            return Done(interp);
-          } },
+          vtkTclVoidMethod<Op, &Op::DisplayAboutDialog> },
         { "DisplayHelpDialog",
           2,
           {},
           "virtual void DisplayHelpDialog ();",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            op->DisplayHelpDialog();
-            return Done(interp);
-          } },
+          vtkTclVoidMethod<Op, &Op::DisplayHelpDialog> },
       }),
   };
   return binding;

@@ -6,6 +6,7 @@
 // Usage: kwsh ?script? ?arg ...?
 
 #include "vtkKWApplication.h"
+#include "vtkTclUtil.h"
 
 #include <iostream>
 #include <iterator>
@@ -21,8 +22,7 @@ int Evaluate(Tcl_Interp *interp, int status)
 {
   if (status != TCL_OK)
   {
-    const char *info = Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY);
-    std::cerr << (info ? info : Tcl_GetStringResult(interp)) << std::endl;
+    vtkTclReportError(interp, "");
   }
   return status;
 }

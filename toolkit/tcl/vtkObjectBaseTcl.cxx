@@ -1,12 +1,11 @@
 #include "vtkObjectBaseTcl.h"
 
-#include "vtkTclBinding.h"
-
-#include <sstream>
+#include "vtkTclMethodForms.h"
 
 namespace
 {
 using Op = vtkObjectBase;
+constexpr char ObjectBaseClass[] = "vtkObjectBase";
 
 const vtkTclClass<Op> &Binding()
 {
@@ -20,54 +19,25 @@ const vtkTclClass<Op> &Binding()
         2,
         {},
         "const char *GetClassName ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetStringResult(interp, op->GetClassName());
-          return TCL_OK;
-        } },
-      { "IsA",
-        3,
-        { "string" },
-        "int IsA (const char *name);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          vtkTclSetIntResult(interp, op->IsA(argv[2]));
-          return TCL_OK;
-        } },
+        vtkTclTextGetter<Op, &Op::GetClassName> },
+      { "IsA", 3, { "string" }, "int IsA (const char *name);", vtkTclTextToInt<Op, &Op::IsA> },
       { "IsTypeOf",
         3,
         { "string" },
         "static int IsTypeOf (const char *name);",
-        [](Op *, Tcl_Interp *interp, int, char **argv) {
-          vtkTclSetIntResult(interp, vtkObjectBase::IsTypeOf(argv[2]));
-          return TCL_OK;
-        } },
-      { "Delete",
-        2,
-        {},
-        "virtual void Delete ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          op->Delete();
-          Tcl_ResetResult(interp);
-          return TCL_OK;
-        } },
+        vtkTclTextToInt<Op, &Op::IsTypeOf> },
+      { "Delete", 2, {}, "virtual void Delete ();", vtkTclVoidMethod<Op, &Op::Delete> },
       { "Register",
         3,
         { "vtkObjectBase" },
         "virtual void Register (vtkObjectBase *o);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          bool ok = false;
-          auto *o = vtkTclGetObjectArg<vtkObjectBase>(interp, argv[2], "vtkObjectBase", ok);
-          if (!ok)
-          {
-            return vtkTclPassOver;
-          }
-          op->Register(o);
-          Tcl_ResetResult(interp);
-          return TCL_OK;
-        } },
+        vtkTclObjectSetter<Op, vtkObjectBase, &Op::Register, ObjectBaseClass> },
       { "UnRegister",
         3,
         { "vtkObjectBase" },
         "virtual void UnRegister (vtkObjectBase *o);",
+        // The result is emptied before the call, so what the observers of
+        // the object's deletion leave in it stays.
         [](Op *op, Tcl_Interp *interp, int, char **argv) {
           bool ok = false;
           auto *o = vtkTclGetObjectArg<vtkObjectBase>(interp, argv[2], "vtkObjectBase", ok);
@@ -83,44 +53,18 @@ const vtkTclClass<Op> &Binding()
         2,
         {},
         "int GetReferenceCount ();",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          vtkTclSetIntResult(interp, op->GetReferenceCount());
-          return TCL_OK;
-        } },
+        vtkTclIntGetter<Op, &Op::GetReferenceCount> },
       { "SetReferenceCount",
         3,
         { "int" },
         "void SetReferenceCount (int count);",
-        [](Op *op, Tcl_Interp *interp, int, char **argv) {
-          int count = 0;
-          if (!vtkTclGetIntArg(argv[2], count))
-          {
-            return vtkTclPassOver;
-          }
-          op->SetReferenceCount(count);
-          Tcl_ResetResult(interp);
-          return TCL_OK;
-        } },
-      { "Print",
-        2,
-        {},
-        "void Print (ostream &os);",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          std::ostringstream os;
-          op->Print(os);
-          vtkTclSetStringResult(interp, os.str());
-          return TCL_OK;
-        } },
+        vtkTclIntSetter<Op, &Op::SetReferenceCount> },
+      { "Print", 2, {}, "void Print (ostream &os);", vtkTclPrintMethod<Op, &Op::Print> },
       { "PrintRevisions",
         2,
         {},
         "void PrintRevisions (ostream &os);",
-        [](Op *op, Tcl_Interp *interp, int, char **) {
-          std::ostringstream os;
-          op->PrintRevisions(os);
-          vtkTclSetStringResult(interp, os.str());
-          return TCL_OK;
-        } },
+        vtkTclPrintMethod<Op, &Op::PrintRevisions> },
     },
   };
   return binding;

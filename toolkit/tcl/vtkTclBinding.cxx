@@ -1,7 +1,14 @@
+// Result, argument and listing helpers of the class bindings.
 #include "vtkTclBinding.h"
 
 #include <cstdio>
 #include <deque>
+
+int vtkTclEmptyResult(Tcl_Interp *interp)
+{
+  Tcl_ResetResult(interp);
+  return TCL_OK;
+}
 
 void vtkTclSetIntResult(Tcl_Interp *interp, long value)
 {

@@ -7,7 +7,14 @@
 // exact word count; a method whose arguments do not convert is passed over),
 // ListInstances, ListMethods, DescribeMethods, and hands everything else to
 // the binding of the base class. The root binding ends an unmatched call
-// with the not-found text.
+// with the not-found text. The call functions of the table are written with
+// the forms of vtkTclMethodForms.h.
+//
+// Status convention of the binding layer (this header, vtkTclUtil.h and the
+// class bindings): a function that answers a script returns a Tcl status,
+// TCL_OK on success and TCL_ERROR on failure, with the reason in the
+// interpreter's result; a table entry may also return vtkTclPassOver. A
+// conversion or a test answers with a bool, true on success.
 
 #include "vtkObject.h"
 #include "vtkObjectBase.h"
@@ -40,6 +47,9 @@ template <class T> struct vtkTclClass
 };
 
 // Result and argument helpers shared by every binding.
+
+// Empties the result of a method that has none; returns TCL_OK.
+int vtkTclEmptyResult(Tcl_Interp *interp);
 void vtkTclSetIntResult(Tcl_Interp *interp, long value);
 void vtkTclSetDoubleResult(Tcl_Interp *interp, double value);
 void vtkTclSetStringResult(Tcl_Interp *interp, const char *text);
@@ -89,6 +99,13 @@ int vtkTclObjectCommand(ClientData cd, Tcl_Interp *interp, int argc, char *argv[
   return Cpp(static_cast<T *>(as->Pointer), interp, argc, argv);
 }
 
+// The Super of class T's binding: the dispatcher Cpp of its base class.
+template <class T, auto Cpp>
+int vtkTclBaseCommand(T *op, Tcl_Interp *interp, int argc, char *argv[])
+{
+  return Cpp(op, interp, argc, argv);
+}
+
 // The creation routine of class T's class command.
 template <class T> ClientData vtkTclNewObject()
 {
@@ -97,75 +114,6 @@ template <class T> ClientData vtkTclNewObject()
 
 // Keeps 'text' for the life of the process; returns it.
 const char *vtkTclKeepText(const std::string &text);
-
-// The type methods of a class named 'className' that cannot be
-// instantiated: GetClassName, IsA and SafeDownCast.
-template <class T> std::vector<vtkTclMethod<T>> vtkTclAbstractTypeMethods(const char *className)
-{
-  const std::string name = className;
-  return {
-    { "GetClassName",
-      2,
-      {},
-      "const char *GetClassName ();",
-      [](T *op, Tcl_Interp *interp, int, char **) {
-        vtkTclSetStringResult(interp, op->GetClassName());
-        return TCL_OK;
-      } },
-    { "IsA",
-      3,
-      { "string" },
-      "int IsA (const char *name);",
-      [](T *op, Tcl_Interp *interp, int, char **argv) {
-        vtkTclSetIntResult(interp, op->IsA(argv[2]));
-        return TCL_OK;
-      } },
-    { "SafeDownCast",
-      3,
-      { "vtkObject" },
-      vtkTclKeepText(name + " *SafeDownCast (vtkObject* o);"),
-      [](T *, Tcl_Interp *interp, int, char **argv) {
-        bool ok = false;
-        auto *o = vtkTclGetObjectArg<vtkObject>(interp, argv[2], "vtkObject", ok);
-        if (!ok)
-        {
-          return vtkTclPassOver;
-        }
-        T *cast = T::SafeDownCast(o);
-        vtkTclGetObjectFromPointer(interp, cast, cast ? cast->GetClassName() : "vtkObject");
-        return TCL_OK;
-      } },
-  };
-}
-
-// The type methods of a concrete class: New, GetClassName, IsA,
-// NewInstance and SafeDownCast.
-template <class T> std::vector<vtkTclMethod<T>> vtkTclTypeMethods(const char *className)
-{
-  const std::string name = className;
-  std::vector<vtkTclMethod<T>> methods = vtkTclAbstractTypeMethods<T>(className);
-  methods.insert(methods.begin(), { "New",
-                                    2,
-                                    {},
-                                    vtkTclKeepText("static " + name + " *New ();"),
-                                    [](T *, Tcl_Interp *interp, int, char **) {
-                                      T *made = T::New();
-                                      vtkTclGetObjectFromPointer(interp, made,
-                                                                 made->GetClassName());
-                                      return TCL_OK;
-                                    } });
-  methods.insert(methods.begin() + 3, { "NewInstance",
-                                        2,
-                                        {},
-                                        vtkTclKeepText(name + " *NewInstance ();"),
-                                        [](T *op, Tcl_Interp *interp, int, char **) {
-                                          T *made = op->NewInstance();
-                                          vtkTclGetObjectFromPointer(interp, made,
-                                                                     made->GetClassName());
-                                          return TCL_OK;
-                                        } });
-  return methods;
-}
 
 // Returns 'first' followed by 'rest'.
 template <class T>
@@ -233,13 +181,13 @@ int vtkTclDispatch(const vtkTclClass<T> &cls, T *op, Tcl_Interp *interp, int arg
 
     if (!std::strcmp("ListMethods", argv[1]))
     {
-      if (cls.Super)
-      {
-        cls.Super(op, interp, argc, argv);
-      }
-      else
+      if (!cls.Super)
       {
         Tcl_ResetResult(interp);
+      }
+      else if (cls.Super(op, interp, argc, argv) != TCL_OK)
+      {
+        return TCL_ERROR;
       }
       std::vector<std::pair<const char *, int>> listing;
       for (const vtkTclMethod<T> &m : cls.Methods)
@@ -263,7 +211,10 @@ int vtkTclDispatch(const vtkTclClass<T> &cls, T *op, Tcl_Interp *interp, int arg
         std::string baseList;
         if (cls.Super)
         {
-          cls.Super(op, interp, argc, argv);
+          if (cls.Super(op, interp, argc, argv) != TCL_OK)
+          {
+            return TCL_ERROR;
+          }
           baseList = Tcl_GetStringResult(interp);
         }
         std::vector<const char *> names;

@@ -1,6 +1,7 @@
 #include "vtkTclCommand.h"
 
 #include "vtkObjectFactory.h"
+#include "vtkTclUtil.h"
 
 vtkStandardNewMacro(vtkTclCommand);
 vtkCxxRevisionMacro(vtkTclCommand, "$Revision: 1.0$");
@@ -14,10 +15,8 @@ void vtkTclCommand::Execute(vtkObject *, unsigned long, void *)
   Tcl_Preserve(this->Interp);
   if (Tcl_EvalEx(this->Interp, this->StringCommand.c_str(), -1, TCL_EVAL_GLOBAL) != TCL_OK)
   {
-    const char *info = Tcl_GetVar(this->Interp, "errorInfo", TCL_GLOBAL_ONLY);
-    std::cerr << "Error returned from vtk/tcl callback:\n"
-              << this->StringCommand << "\n"
-              << (info ? info : Tcl_GetStringResult(this->Interp)) << "\n";
+    vtkTclReportError(this->Interp,
+                      "Error returned from vtk/tcl callback:\n" + this->StringCommand);
   }
   Tcl_Release(this->Interp);
 }

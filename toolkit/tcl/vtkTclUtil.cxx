@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -197,19 +198,19 @@ int vtkTclNewInstanceCommand(ClientData cd, Tcl_Interp *interp, int argc, const 
   return TCL_OK;
 }
 
-void vtkTclGetObjectFromPointer(Tcl_Interp *interp, vtkObjectBase *object, const char *className)
+int vtkTclGetObjectFromPointer(Tcl_Interp *interp, vtkObjectBase *object, const char *className)
 {
   if (!object)
   {
     Tcl_ResetResult(interp);
-    return;
+    return TCL_OK;
   }
   vtkTclInterpStruct *is = GetInterpStruct(interp);
   auto known = is->Names.find(object);
   if (known != is->Names.end())
   {
     SetStringResult(interp, known->second);
-    return;
+    return TCL_OK;
   }
 
   vtkTclCommandFunction command = nullptr;
@@ -226,12 +227,13 @@ void vtkTclGetObjectFromPointer(Tcl_Interp *interp, vtkObjectBase *object, const
   {
     SetStringResult(interp, std::string("vtk bad argument, no command function for class ") +
                               object->GetClassName());
-    return;
+    return TCL_ERROR;
   }
 
   std::string name = MakeName(interp, is, "vtkTemp");
   AddInstance(interp, is, name, object, command, false);
   SetStringResult(interp, name);
+  return TCL_OK;
 }
 
 void *vtkTclGetPointerFromObject(const char *name, const char *className, Tcl_Interp *interp,
@@ -350,4 +352,14 @@ vtkObjectBase *vtkTclGetObjectByName(Tcl_Interp *interp, const char *name)
   vtkTclInterpStruct *is = GetInterpStruct(interp);
   auto entry = is->Instances.find(name ? name : "");
   return entry == is->Instances.end() ? nullptr : entry->second.Object;
+}
+
+void vtkTclReportError(Tcl_Interp *interp, const std::string &heading)
+{
+  const char *info = Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY);
+  if (!heading.empty())
+  {
+    std::cerr << heading << "\n";
+  }
+  std::cerr << (info ? info : Tcl_GetStringResult(interp)) << std::endl;
 }

@@ -13,6 +13,7 @@
 // that was only named leaves the object to its C++ owner. When C++ releases
 // the last reference of a named object, its command goes away.
 
+#include <string>
 #include <tcl.h>
 
 class vtkObjectBase;
@@ -45,8 +46,9 @@ int vtkTclNewInstanceCommand(ClientData cd, Tcl_Interp *interp, int argc, const 
 // Sets the result to the script name of 'object' (empty for null), making a
 // "vtkTemp<N>" command for it when it has none. The command is served by the
 // function registered for the object's own class, else the one for
-// 'className', else the one for vtkObject.
-void vtkTclGetObjectFromPointer(Tcl_Interp *interp, vtkObjectBase *object, const char *className);
+// 'className', else the one for vtkObject. Returns TCL_OK, or TCL_ERROR
+// when no function serves the object.
+int vtkTclGetObjectFromPointer(Tcl_Interp *interp, vtkObjectBase *object, const char *className);
 
 // Returns the object named 'name' converted to 'className' (an empty name is
 // null, without error). On failure appends the reason to the result, sets
@@ -63,6 +65,11 @@ int vtkTclInDelete(Tcl_Interp *interp);
 // Sets the result to the names, single blanks between them, of the objects
 // served by 'commandFunction', in the order they were named.
 int vtkTclListInstances(Tcl_Interp *interp, vtkTclCommandFunction commandFunction);
+
+// Writes a failed evaluation of 'interp' to the standard error stream:
+// 'heading' on a line of its own when it is not empty, then the error's
+// trace (errorInfo, else the result) on the next.
+void vtkTclReportError(Tcl_Interp *interp, const std::string &heading);
 
 // Returns the object that the script name 'name' stands for, or null.
 vtkObjectBase *vtkTclGetObjectByName(Tcl_Interp *interp, const char *name);
