@@ -43,12 +43,17 @@ const vtkTclClass<Op> &Binding()
           2,
           {},
           "virtual void GetSize (int *width, int *height);",
-          [](Op *op, Tcl_Interp *interp, int, char **) {
-            int w = 0, h = 0;
-            op->GetSize(&w, &h);
-            vtkTclSetStringResult(interp, std::to_string(w) + " " + std::to_string(h));
-            return TCL_OK;
-          } },
+          vtkTclIntPairGetter<Op, &Op::GetSize> },
+        { "SetMinimumSize",
+          4,
+          { "int", "int" },
+          "virtual void SetMinimumSize (int width, int height);",
+          vtkTclIntPairSetter<Op, &Op::SetMinimumSize> },
+        { "GetMinimumSize",
+          2,
+          {},
+          "void GetMinimumSize (int *width, int *height);",
+          vtkTclIntPairGetter<Op, &Op::GetMinimumSize> },
         { "SetDisplayPositionToDefault",
           2,
           {},

@@ -74,6 +74,15 @@ template <class T, auto M> int vtkTclIntPairSetter(T *op, Tcl_Interp *interp, in
   return vtkTclEmptyResult(interp);
 }
 
+// "void M (int *, int *)": the two values, as a list of two integers.
+template <class T, auto M> int vtkTclIntPairGetter(T *op, Tcl_Interp *interp, int, char **)
+{
+  int a = 0, b = 0;
+  vtkTclInvoke<M>(op, &a, &b);
+  vtkTclSetStringResult(interp, std::to_string(a) + " " + std::to_string(b));
+  return TCL_OK;
+}
+
 // "int M (int)"
 template <class T, auto M> int vtkTclIntToInt(T *op, Tcl_Interp *interp, int, char **argv)
 {
