@@ -207,6 +207,13 @@ void vtkKWApplication::SetName(const char *name)
   {
     this->EvaluateWords({ "tk", "appname", this->Name });
     Tcl_ResetResult(MainInterp);
+    // Tk writes the new name onto its registry window through Xlib's buffer;
+    // until that reaches the server, another client's "winfo interps" takes
+    // the registry entry for a stale one and removes it.
+    if (Tk_Window main = Tk_MainWindow(MainInterp))
+    {
+      XFlush(Tk_Display(main));
+    }
   }
 }
 
