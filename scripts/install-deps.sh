@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git ccache
   tcl8.6-dev tk8.6-dev tklib
   xvfb xauth x11-utils xdotool imagemagick
   libgtest-dev
