@@ -30,11 +30,15 @@ public:
   // may be absent. Returns kSuccess when every target was segmented, kUsage
   // for a wrong number of arguments and kFailure for any other problem, after
   // writing a message about it. A study that fails its checks is left as it
-  // was.
+  // was; a target to which no atlas could be aligned is left unsegmented
+  // while the others are written, and the run ends with kFailure.
   int Run(const std::vector<std::string> &arguments, const std::string &settingsPath);
 
 private:
-  void Segment(const std::vector<std::string> &arguments, const std::string &settingsPath);
+  // Returns the number of targets left unsegmented because no atlas could
+  // be aligned to them.
+  std::size_t Segment(const std::vector<std::string> &arguments,
+                      const std::string &settingsPath);
 
   std::ostream &progress_;
   std::ostream &messages_;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -238,6 +239,87 @@ std::string AnalyzeImage::DataTypeName() const
 bool AnalyzeImage::BigEndian() const
 {
   return header_->byteorder == kMostSignificantFirst;
+}
+
+ImageGeometry AnalyzeImage::Geometry() const
+{
+  const nifti_image &header = *header_;
+  // The library replaces bad voxel sizes as it reads; judge the file's own.
+  int swapped = 0;
+  std::unique_ptr<nifti_1_header, decltype(&std::free)> raw(
+    nifti_read_header(headerPath_.c_str(), &swapped, 0), &std::free);
+  if (!raw)
+  {
+    throw EngineError(headerPath_ + ": the header cannot be read again for its geometry.");
+  }
+  for (int axis = 1; axis <= 3; ++axis)
+  {
+    const double size = raw->pixdim[axis];
+    if (!std::isfinite(size) || size == 0.0)
+    {
+      std::ostringstream value;
+      value << size;
+      throw EngineError(headerPath_ + ": the geometry cannot be understood: the voxel size " +
+                        value.str() + " along axis " + std::to_string(axis) +
+                        " is not a usable length.");
+    }
+  }
+  double matrix[3][4] = { { std::fabs(raw->pixdim[1]), 0, 0, 0 },
+                          { 0, std::fabs(raw->pixdim[2]), 0, 0 },
+                          { 0, 0, std::fabs(raw->pixdim[3]), 0 } };
+  const mat44 *form = header.sform_code > 0   ? &header.sto_xyz
+                      : header.qform_code > 0 ? &header.qto_xyz
+                                              : nullptr;
+  if (form)
+  {
+    for (int row = 0; row < 3; ++row)
+    {
+      for (int column = 0; column < 4; ++column)
+      {
+        matrix[row][column] = form->m[row][column];
+      }
+    }
+  }
+  ImageGeometry geometry;
+  for (int column = 0; column < 3; ++column)
+  {
+    double length = 0.0;
+    for (int row = 0; row < 3; ++row)
+    {
+      length += matrix[row][column] * matrix[row][column];
+    }
+    length = std::sqrt(length);
+    if (!std::isfinite(length) || length < 1e-6)
+    {
+      throw EngineError(headerPath_ + ": the geometry cannot be understood: its orientation "
+                                      "matrix gives voxel axis " +
+                        std::to_string(column + 1) + " no length.");
+    }
+    geometry.Spacing[column] = length;
+    for (int row = 0; row < 3; ++row)
+    {
+      geometry.Direction[row][column] = matrix[row][column] / length;
+    }
+  }
+  const auto &d = geometry.Direction;
+  const double determinant = d[0][0] * (d[1][1] * d[2][2] - d[1][2] * d[2][1]) -
+                             d[0][1] * (d[1][0] * d[2][2] - d[1][2] * d[2][0]) +
+                             d[0][2] * (d[1][0] * d[2][1] - d[1][1] * d[2][0]);
+  if (!std::isfinite(determinant) || std::fabs(determinant) < 1e-3)
+  {
+    throw EngineError(headerPath_ + ": the geometry cannot be understood: its voxel axes are "
+                                    "(nearly) parallel.");
+  }
+  for (int row = 0; row < 3; ++row)
+  {
+    geometry.Origin[row] = matrix[row][3];
+    if (!std::isfinite(geometry.Origin[row]))
+    {
+      throw EngineError(headerPath_ +
+                        ": the geometry cannot be understood: its origin is not finite.");
+    }
+  }
+  return geometry;
 }
 
 NiftiImagePointer AnalyzeImage::LoadVoxels() const

@@ -10,6 +10,7 @@
 // layout and is accepted too) in either byte order, holding one 3-D volume of
 // uint8, int16, int32, float32 or float64 voxels.
 
+#include "ImageGeometry.h"
 #include "NiftiImagePointer.h"
 #include "Volume.h"
 
@@ -41,6 +42,13 @@ public:
   // Returns "uint8", "int16", ... for the voxel type.
   std::string DataTypeName() const;
   bool BigEndian() const;
+
+  // Returns where the voxels lie in space: from the NIfTI-1 sform when its
+  // code is set, else from the qform when its code is set, else (Analyze
+  // 7.5) from the voxel sizes alone. Throws EngineError naming the header
+  // when a voxel size is zero or not finite, or the orientation matrix is
+  // singular or not finite.
+  ImageGeometry Geometry() const;
 
   // Returns the voxels as floats, scaled by the header's slope and intercept
   // when it sets them; values that are not finite become 0. Throws

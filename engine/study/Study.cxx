@@ -68,7 +68,8 @@ int Study::ParseAtlasCount(const std::string &text)
   return value;
 }
 
-Study Study::Open(const std::string &idListPath, const std::string &atlasCountText)
+Study Study::Open(const std::string &idListPath, const std::string &atlasCountText,
+                  bool sameGrid)
 {
   Study study;
   // A bare file name lies in the current directory.
@@ -127,7 +128,8 @@ Study Study::Open(const std::string &idListPath, const std::string &atlasCountTe
     {
       entry.Segmentation = AnalyzeImage::Open(entry.SegmentationHeaderPath);
     }
-    const AnalyzeImage &reference = i == 0 ? entry.Image : study.atlases_.front().Image;
+    const AnalyzeImage &reference =
+      i == 0 || !sameGrid ? entry.Image : study.atlases_.front().Image;
     CheckSize(entry.Image, reference.Size(), reference.HeaderPath());
     if (entry.Segmentation)
     {
