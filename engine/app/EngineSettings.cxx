@@ -47,8 +47,7 @@ EngineSettings::EngineSettings()
     : PatchRadius(PatchBasedFusion::kDefaultPatchRadius)
     , SearchRadius(PatchBasedFusion::kDefaultSearchRadius)
 {
-  Registration.LeastSimilarity =
-    AtlasRegistration::DefaultLeastSimilarity(Registration.Similarity);
+  Registration.LeastSimilarity = AtlasRegistration::DefaultLeastSimilarity(Registration.Similarity);
 }
 
 EngineSettings EngineSettings::Read(const std::string &path)

@@ -29,7 +29,30 @@ std::string Seconds(std::chrono::steady_clock::duration elapsed)
   return text;
 }
 
+// Most voxels that are not numbers an intensity image may hold, as a share.
+constexpr double kMostNonFinite = 0.01;
+
 } // namespace
+
+Volume<float> SegmentationEngine::ReadImage(const AnalyzeImage &image)
+{
+  std::size_t nonFinite = 0;
+  Volume<float> volume = image.ReadIntensities(&nonFinite);
+  if (nonFinite == 0)
+  {
+    return volume;
+  }
+  if (nonFinite > kMostNonFinite * static_cast<double>(volume.VoxelCount()))
+  {
+    throw EngineError(image.ImagePath() + ": " + std::to_string(nonFinite) + " of " +
+                      std::to_string(volume.VoxelCount()) +
+                      " voxels are not numbers (NaN or infinite); the image is refused.");
+  }
+  messages_ << kProgram << ": " << image.ImagePath() << ": " << nonFinite
+            << " voxels that are not numbers (NaN or infinite) are masked out as background.\n"
+            << std::flush;
+  return volume;
+}
 
 int SegmentationEngine::Run(const std::vector<std::string> &arguments,
                             const std::string &settingsPath)
@@ -115,7 +138,7 @@ std::size_t SegmentationEngine::Segment(const std::vector<std::string> &argument
   {
     if (readImages)
     {
-      images.push_back(atlas.Image.ReadIntensities());
+      images.push_back(ReadImage(atlas.Image));
     }
     labels.push_back(atlas.Segmentation->ReadLabels());
     progress.Progress(static_cast<double>(labels.size()) / (atlasCount + 1.0));
@@ -144,7 +167,7 @@ std::size_t SegmentationEngine::Segment(const std::vector<std::string> &argument
   for (std::size_t t = 0; t < study.Targets().size(); ++t)
   {
     const Study::Entry &target = study.Targets()[t];
-    const Volume<float> image = target.Image.ReadIntensities();
+    const Volume<float> image = ReadImage(target.Image);
     std::unique_ptr<AtlasLibrary> registered;
     if (registering)
     {
@@ -154,9 +177,9 @@ std::size_t SegmentationEngine::Segment(const std::vector<std::string> &argument
       ParallelLoop::Run(
         atlasCount, settings.Threads,
         [&](std::size_t atlas, unsigned) {
-          results[atlas] = AtlasRegistration::Register(
-            registration, { image, targetGeometries[t] }, { images[atlas], atlasGeometries[atlas] },
-            labels[atlas]);
+          results[atlas] = AtlasRegistration::Register(registration, { image, targetGeometries[t] },
+                                                       { images[atlas], atlasGeometries[atlas] },
+                                                       labels[atlas]);
         },
         [&](double fraction) { progress.Progress(fraction); });
       progress.End();

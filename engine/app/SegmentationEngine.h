@@ -5,6 +5,8 @@
 // the atlases, segment every other listed image and write its segmentation.
 // Progress lines go to one stream and messages for a person to another.
 
+#include "AnalyzeImage.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,8 +39,11 @@ public:
 private:
   // Returns the number of targets left unsegmented because no atlas could
   // be aligned to them.
-  std::size_t Segment(const std::vector<std::string> &arguments,
-                      const std::string &settingsPath);
+  std::size_t Segment(const std::vector<std::string> &arguments, const std::string &settingsPath);
+
+  // Returns the intensities of image; a few voxels that are not numbers
+  // become background with a message, more are refused with EngineError.
+  Volume<float> ReadImage(const AnalyzeImage &image);
 
   std::ostream &progress_;
   std::ostream &messages_;

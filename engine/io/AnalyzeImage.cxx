@@ -291,8 +291,9 @@ ImageGeometry AnalyzeImage::Geometry() const
     length = std::sqrt(length);
     if (!std::isfinite(length) || length < 1e-6)
     {
-      throw EngineError(headerPath_ + ": the geometry cannot be understood: its orientation "
-                                      "matrix gives voxel axis " +
+      throw EngineError(headerPath_ +
+                        ": the geometry cannot be understood: its orientation "
+                        "matrix gives voxel axis " +
                         std::to_string(column + 1) + " no length.");
     }
     geometry.Spacing[column] = length;
@@ -324,16 +325,36 @@ ImageGeometry AnalyzeImage::Geometry() const
 
 NiftiImagePointer AnalyzeImage::LoadVoxels() const
 {
+  // The voxels are read here rather than by the library, which would turn
+  // every NaN and infinity into 0 without a word.
   NiftiImagePointer loaded(nifti_copy_nim_info(header_.get()));
-  if (!loaded || nifti_image_load(loaded.get()) != 0 || !loaded->data)
+  if (!loaded)
+  {
+    throw std::bad_alloc();
+  }
+  const std::size_t bytes = loaded->nvox * static_cast<std::size_t>(loaded->nbyper);
+  loaded->data = std::calloc(bytes ? bytes : 1, 1);
+  if (!loaded->data)
+  {
+    throw std::bad_alloc();
+  }
+  std::ifstream file(imagePath_, std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(loaded->iname_offset));
+  file.read(static_cast<char *>(loaded->data), static_cast<std::streamsize>(bytes));
+  if (!file || static_cast<std::size_t>(file.gcount()) != bytes)
   {
     throw EngineError(imagePath_ + ": the image file cannot be read.");
+  }
+  if (loaded->byteorder != nifti_short_order() && loaded->nbyper > 1)
+  {
+    nifti_swap_Nbytes(loaded->nvox, loaded->nbyper, loaded->data);
   }
   return loaded;
 }
 
-Volume<float> AnalyzeImage::ReadIntensities() const
+Volume<float> AnalyzeImage::ReadIntensities(std::size_t *nonFinite) const
 {
+  std::size_t bad = 0;
   const NiftiImagePointer loaded = LoadVoxels();
   double slope = loaded->scl_slope;
   double intercept = loaded->scl_inter;
@@ -346,8 +367,20 @@ Volume<float> AnalyzeImage::ReadIntensities() const
   float *out = volume.Data();
   ForEachVoxel(*loaded, [&](std::size_t i, double value) {
     const double scaled = value * slope + intercept;
-    out[i] = std::isfinite(scaled) ? static_cast<float>(scaled) : 0.0f;
+    if (std::isfinite(scaled))
+    {
+      out[i] = static_cast<float>(scaled);
+    }
+    else
+    {
+      out[i] = 0.0f;
+      ++bad;
+    }
   });
+  if (nonFinite)
+  {
+    *nonFinite = bad;
+  }
   return volume;
 }
 
@@ -359,7 +392,8 @@ Volume<std::int32_t> AnalyzeImage::ReadLabels() const
   bool whole = true;
   double offending = 0.0;
   ForEachVoxel(*loaded, [&](std::size_t i, double value) {
-    if (value != std::floor(value) || value < std::numeric_limits<std::int32_t>::min() ||
+    if (!std::isfinite(value) || value != std::floor(value) ||
+        value < std::numeric_limits<std::int32_t>::min() ||
         value > std::numeric_limits<std::int32_t>::max())
     {
       if (whole)

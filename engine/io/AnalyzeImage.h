@@ -51,9 +51,10 @@ public:
   ImageGeometry Geometry() const;
 
   // Returns the voxels as floats, scaled by the header's slope and intercept
-  // when it sets them; values that are not finite become 0. Throws
-  // EngineError when the image file cannot be read.
-  Volume<float> ReadIntensities() const;
+  // when it sets them; values that are not finite become 0 and are counted
+  // in nonFinite when it is given. Throws EngineError when the image file
+  // cannot be read.
+  Volume<float> ReadIntensities(std::size_t *nonFinite = nullptr) const;
 
   // Returns the voxels as whole-number labels, unscaled. Throws EngineError
   // when the image file cannot be read or a floating-point voxel holds a

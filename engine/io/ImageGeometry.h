@@ -15,9 +15,9 @@ struct ImageGeometry
   std::array<double, 3> Spacing{ 1.0, 1.0, 1.0 };
   std::array<double, 3> Origin{ 0.0, 0.0, 0.0 };
   // Direction[row][column]: column c is the direction of voxel axis c.
-  std::array<std::array<double, 3>, 3> Direction{ { { 1.0, 0.0, 0.0 },
-                                                    { 0.0, 1.0, 0.0 },
-                                                    { 0.0, 0.0, 1.0 } } };
+  std::array<std::array<double, 3>, 3> Direction{
+    { { 1.0, 0.0, 0.0 }, { 0.0, 1.0, 0.0 }, { 0.0, 0.0, 1.0 } }
+  };
 };
 
 } // namespace quilor

@@ -190,8 +190,8 @@ BSplineTransform::Pointer RegisterDeformable(const AtlasRegistration::Settings &
   for (unsigned axis = 0; axis < kDimension; ++axis)
   {
     extent[axis] = fixed->GetSpacing()[axis] * static_cast<double>(size[axis] - 1);
-    finest[axis] = static_cast<unsigned>(
-      std::max(2.0, std::round(extent[axis] / kControlPointSpacing)));
+    finest[axis] =
+      static_cast<unsigned>(std::max(2.0, std::round(extent[axis] / kControlPointSpacing)));
     coarsest[axis] = std::max<itk::SizeValueType>(1, finest[axis] >> (levels - 1));
   }
   BSplineTransform::Pointer bspline = BSplineTransform::New();
@@ -268,8 +268,7 @@ double Similarity(AtlasRegistration::Metric kind, const Image::Pointer &fixed,
 
 template <typename ItkImage, typename Interpolator>
 typename ItkImage::Pointer Resample(const typename ItkImage::Pointer &moving,
-                                    const Image::Pointer &reference,
-                                    CompositeTransform *transform)
+                                    const Image::Pointer &reference, CompositeTransform *transform)
 {
   using Filter = itk::ResampleImageFilter<ItkImage, ItkImage, double>;
   typename Filter::Pointer filter = Filter::New();
@@ -328,8 +327,7 @@ AtlasRegistration::Result AtlasRegistration::Register(const Settings &settings,
       return result;
     }
     const Image::Pointer image =
-      Resample<Image, itk::LinearInterpolateImageFunction<Image, double>>(moving, fixed,
-                                                                           transform);
+      Resample<Image, itk::LinearInterpolateImageFunction<Image, double>>(moving, fixed, transform);
     const LabelImage::Pointer labels =
       Resample<LabelImage, itk::NearestNeighborInterpolateImageFunction<LabelImage, double>>(
         ToItk<LabelImage>(atlasLabels, atlasImage.Geometry), fixed, transform);

@@ -70,8 +70,7 @@ public:
   // similarity, gives Aligned false and the Problem; the volumes are then
   // empty.
   static Result Register(const Settings &settings, const Placed<float> &target,
-                         const Placed<float> &atlasImage,
-                         const Volume<std::int32_t> &atlasLabels);
+                         const Placed<float> &atlasImage, const Volume<std::int32_t> &atlasLabels);
 };
 
 } // namespace quilor

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -88,10 +89,25 @@ public:
 
   CommandRun Run(const std::vector<std::string> &arguments, const std::string &directory = "")
   {
-    return CommandRun::Run(QUILOR_ENGINE_PATH, arguments, directory);
+    return CommandRun::Run(engine, arguments, directory);
+  }
+
+  // Makes Run use a copy of the engine with a settings file of text beside
+  // it.
+  void UseSettings(const std::string &text)
+  {
+    engine = engineCopy.Path() + "QUILOR_command.exe";
+    std::ifstream from(QUILOR_ENGINE_PATH, std::ios::binary);
+    std::ofstream to(engine, std::ios::binary);
+    to << from.rdbuf();
+    to.close();
+    chmod(engine.c_str(), 0755);
+    ScratchDirectory::WriteFile(engineCopy.Path() + "QUILOR_command.conf", text);
   }
 
   ScratchDirectory scratch;
+  ScratchDirectory engineCopy;
+  std::string engine = QUILOR_ENGINE_PATH;
 };
 
 // Checks that text is made of progress lines only, with one start and end
@@ -152,9 +168,9 @@ TEST(EngineCommandTest, SegmentsEveryTargetAndChangesNothingElse)
 
   const CommandRun run = study.Run({ study.IDList(), "3" });
   ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(
-    CheckProgressLines(run.Out),
-    (std::vector<std::string>{ "ReadAtlases", "PatchBasedLabelFusion", "PatchBasedLabelFusion" }));
+  EXPECT_EQ(CheckProgressLines(run.Out),
+            (std::vector<std::string>{ "ReadAtlases", "Registration", "PatchBasedLabelFusion",
+                                       "Registration", "PatchBasedLabelFusion" }));
   EXPECT_NE(run.Err.find("wrote " + study.SegmentationHeader("04")), std::string::npos) << run.Err;
 
   auto after = study.scratch.Snapshot();
@@ -303,6 +319,7 @@ const BadInput kBadInputs[] = {
     "{dir}05_cbq_000.hdr: the voxel type complex64 (code 32) is not supported" },
   { "TargetOfOtherSize",
     [](StudyFixture &s) {
+      s.UseSettings("registration = none\n");
       s.WriteImage("05", { 6, 5, 3 }, AnalyzeTestFile::Int16);
     },
     { "{ids}", "3" },
