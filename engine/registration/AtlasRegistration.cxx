@@ -41,8 +41,10 @@ using CompositeTransform = itk::CompositeTransform<double, kDimension>;
 
 // Distance between B-spline control points at the finest level, mm.
 constexpr double kControlPointSpacing = 24.0;
-// Share of the target's voxels sampled by the metric while optimising.
-constexpr double kSamplingShare = 0.05;
+// Share of the target's voxels sampled by the metric while optimising: about
+// kSamples of them, but at least kLeastShare.
+constexpr double kSamples = 50000.0;
+constexpr double kLeastShare = 0.05;
 constexpr int kSamplingSeed = 121;
 
 template <typename ItkImage, typename T>
@@ -111,7 +113,9 @@ template <typename Registration> void SetPyramid(Registration &registration, int
   registration.SetSmoothingSigmasPerLevel(sigmas);
   registration.SetSmoothingSigmasAreSpecifiedInPhysicalUnits(false);
   registration.SetMetricSamplingStrategy(Registration::MetricSamplingStrategyEnum::RANDOM);
-  registration.SetMetricSamplingPercentage(kSamplingShare);
+  const double voxels = static_cast<double>(
+    registration.GetFixedImage()->GetLargestPossibleRegion().GetNumberOfPixels());
+  registration.SetMetricSamplingPercentage(std::clamp(kSamples / voxels, kLeastShare, 1.0));
   registration.MetricSamplingReinitializeSeed(kSamplingSeed);
 }
 
@@ -299,6 +303,11 @@ AtlasRegistration::Result AtlasRegistration::Register(const Settings &settings,
                                                       const Placed<float> &atlasImage,
                                                       const Volume<std::int32_t> &atlasLabels)
 {
+  static const bool quiet = [] {
+    itk::Object::GlobalWarningDisplayOff();
+    return true;
+  }();
+  (void)quiet;
   Result result;
   try
   {
