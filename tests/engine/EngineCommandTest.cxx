@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -210,6 +211,54 @@ TEST(EngineCommandTest, SegmentsEveryTargetAndChangesNothingElse)
   }
 }
 
+TEST(EngineCommandTest, TargetThatCannotBeAlignedFailsWhileTheOthersAreWritten)
+{
+  StudyFixture study;
+  std::vector<double> flat(static_cast<std::size_t>(kSize[0] * kSize[1] * kSize[2]), 120.0);
+  AnalyzeTestFile::Write(study.ImageHeader("04"), { kSize, AnalyzeTestFile::Int16, false, 2.0f, 1 },
+                         flat);
+  const CommandRun run = study.Run({ study.IDList(), "3" });
+  EXPECT_EQ(run.Status, 1) << run.Err;
+  EXPECT_NE(run.Err.find(study.ImageHeader("04") + ": no atlas could be aligned to image 04"),
+            std::string::npos)
+    << run.Err;
+  EXPECT_NE(run.Err.find("image 05: similarity per atlas: 01 "), std::string::npos) << run.Err;
+  struct stat info;
+  EXPECT_NE(stat(study.SegmentationHeader("04").c_str(), &info), 0);
+  EXPECT_EQ(stat(study.SegmentationHeader("05").c_str(), &info), 0);
+  EXPECT_EQ(run.Err.find("done"), std::string::npos) << run.Err;
+}
+
+TEST(EngineCommandTest, FewNaNIntensitiesAreCountedAndMasked)
+{
+  StudyFixture study;
+  GridSize big{ 12, 10, 10 };
+  for (int i = 1; i <= 5; ++i)
+  {
+    study.WriteImage(StudyFixture::ID(i), big, AnalyzeTestFile::Float32);
+    if (i <= 3)
+      study.WriteSegmentation(StudyFixture::ID(i), big, AnalyzeTestFile::UInt8);
+  }
+  study.UseSettings("registration = none\n");
+  std::vector<double> values(1200, 100.0);
+  values[5] = std::nan("");
+  AnalyzeTestFile::Write(study.ImageHeader("05"), { big, AnalyzeTestFile::Float32, false, 2.0f, 1 },
+                         values);
+  CommandRun run = study.Run({ study.IDList(), "3" });
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Err.find(study.Dir() + "05_cbq_000.img: 1 voxels that are not numbers"),
+            std::string::npos)
+    << run.Err;
+
+  for (std::size_t v = 0; v < 100; ++v)
+    values[v * 7] = std::nan("");
+  AnalyzeTestFile::Write(study.ImageHeader("05"), { big, AnalyzeTestFile::Float32, false, 2.0f, 1 },
+                         values);
+  run = study.Run({ study.IDList(), "3" });
+  EXPECT_EQ(run.Status, 1) << run.Err;
+  EXPECT_NE(run.Err.find("101 of 1200 voxels are not numbers"), std::string::npos) << run.Err;
+}
+
 TEST(EngineCommandTest, BareListNameMeansTheCurrentDirectory)
 {
   StudyFixture study;
@@ -326,6 +375,25 @@ const BadInput kBadInputs[] = {
     1,
     "{dir}05_cbq_000.hdr: the image is 6 x 5 x 3 voxels, but the first atlas image "
     "{dir}01_cbq_000.hdr is 6 x 5 x 4 voxels" },
+  { "NaNInAtlasLabels",
+    [](StudyFixture &s) {
+      std::vector<double> values(static_cast<std::size_t>(kSize[0] * kSize[1] * kSize[2]), 0.0);
+      values[7] = std::nan("");
+      AnalyzeTestFile::Write(s.SegmentationHeader("02"),
+                             { kSize, AnalyzeTestFile::Float32, false, 2.0f, 1 }, values);
+    },
+    { "{ids}", "3" },
+    1,
+    "{dir}02_seg_000.img: the segmentation holds the value nan" },
+  { "ZeroVoxelSize",
+    [](StudyFixture &s) {
+      std::string header =
+        AnalyzeTestFile::Header({ kSize, AnalyzeTestFile::Int16, false, 0.0f, 1 });
+      ScratchDirectory::WriteFile(s.ImageHeader("04"), header);
+    },
+    { "{ids}", "3" },
+    1,
+    "{dir}04_cbq_000.hdr: the geometry cannot be understood" },
   { "AtlasSegmentationOfOtherSize",
     [](StudyFixture &s) {
       s.WriteSegmentation("02", { 5, 5, 4 }, AnalyzeTestFile::UInt8);
