@@ -10,6 +10,7 @@ packages=(
   libgtest-dev
   clang libclang-rt-14-dev
   libnifti2-dev mricron-data
+  libinsighttoolkit5-dev elastix
   valgrind
   libpng-dev zlib1g-dev
   desktop-file-utils lintian dpkg-dev librsvg2-bin man-db

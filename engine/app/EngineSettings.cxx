@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,7 +46,9 @@ int ParseNumber(const std::string &value, int low, int high, const std::string &
 EngineSettings::EngineSettings()
     : PatchRadius(PatchBasedFusion::kDefaultPatchRadius)
     , SearchRadius(PatchBasedFusion::kDefaultSearchRadius)
-{}
+{
+  Registration.LeastSimilarity = AtlasRegistration::DefaultLeastSimilarity(Registration.Similarity);
+}
 
 EngineSettings EngineSettings::Read(const std::string &path)
 {
@@ -61,6 +64,7 @@ EngineSettings EngineSettings::Read(const std::string &path)
   {
     throw EngineError(path + ": the settings file cannot be read.");
   }
+  bool leastSimilaritySet = false;
   std::string line;
   for (int number = 1; std::getline(file, line); ++number)
   {
@@ -95,6 +99,51 @@ EngineSettings EngineSettings::Read(const std::string &path)
     {
       settings.SearchRadius = ParseNumber(value, 0, 5, where);
     }
+    else if (key == "registration")
+    {
+      if (value == "none")
+        settings.Registration.Stages = AtlasRegistration::Mode::None;
+      else if (value == "affine")
+        settings.Registration.Stages = AtlasRegistration::Mode::Affine;
+      else if (value == "affine+deformable")
+        settings.Registration.Stages = AtlasRegistration::Mode::AffineDeformable;
+      else
+        throw EngineError(where + ": the registration \"" + value +
+                          "\" is unknown; it must be none, affine or affine+deformable.");
+    }
+    else if (key == "metric")
+    {
+      if (value == "mattes")
+        settings.Registration.Similarity = AtlasRegistration::Metric::MutualInformation;
+      else if (value == "correlation")
+        settings.Registration.Similarity = AtlasRegistration::Metric::Correlation;
+      else
+        throw EngineError(where + ": the metric \"" + value +
+                          "\" is unknown; it must be mattes or correlation.");
+      if (!leastSimilaritySet)
+        settings.Registration.LeastSimilarity =
+          AtlasRegistration::DefaultLeastSimilarity(settings.Registration.Similarity);
+    }
+    else if (key == "levels")
+    {
+      settings.Registration.Levels = ParseNumber(value, 1, 5, where);
+    }
+    else if (key == "iterations")
+    {
+      settings.Registration.Iterations = ParseNumber(value, 1, 1000, where);
+    }
+    else if (key == "least_similarity")
+    {
+      double number = 0.0;
+      const char *end = value.data() + value.size();
+      const auto [stop, error] = std::from_chars(value.data(), end, number);
+      if (value.empty() || error != std::errc() || stop != end || !std::isfinite(number))
+      {
+        throw EngineError(where + ": the value \"" + value + "\" must be a number.");
+      }
+      settings.Registration.LeastSimilarity = number;
+      leastSimilaritySet = true;
+    }
     else if (key == "threads")
     {
       settings.Threads = static_cast<unsigned>(ParseNumber(value, 0, 1024, where));
@@ -102,8 +151,9 @@ EngineSettings EngineSettings::Read(const std::string &path)
     else
     {
       throw EngineError(where + ": the setting \"" + key +
-                        "\" is unknown; known are method, patch_radius, search_radius and "
-                        "threads.");
+                        "\" is unknown; known are method, patch_radius, search_radius, "
+                        "threads, registration, metric, levels, iterations and "
+                        "least_similarity.");
     }
   }
   return settings;

@@ -8,6 +8,13 @@
 //   patch_radius  = 0 .. 5               (default 2)
 //   search_radius = 0 .. 5               (default 1)
 //   threads       = 0 .. 1024, 0 = every core (default 0)
+//   registration  = none | affine | affine+deformable (default affine+deformable)
+//   metric        = mattes | correlation  (default mattes)
+//   levels        = 1 .. 5                (default 3)
+//   iterations    = 1 .. 1000             (default 100, per level and stage)
+//   least_similarity = a number            (default 0.1 for mattes, 0.2 for correlation)
+
+#include "AtlasRegistration.h"
 
 #include <memory>
 #include <string>
@@ -32,6 +39,7 @@ public:
   int PatchRadius;
   int SearchRadius;
   unsigned Threads = 0;
+  AtlasRegistration::Settings Registration;
 
   EngineSettings();
 

@@ -1,6 +1,7 @@
 #include "SegmentationEngine.h"
 
 #include "AtlasLibrary.h"
+#include "AtlasRegistration.h"
 #include "EngineError.h"
 #include "EngineSettings.h"
 #include "LabelFusion.h"
@@ -9,6 +10,7 @@
 #include "Study.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <new>
 
@@ -27,7 +29,30 @@ std::string Seconds(std::chrono::steady_clock::duration elapsed)
   return text;
 }
 
+// Most voxels that are not numbers an intensity image may hold, as a share.
+constexpr double kMostNonFinite = 0.01;
+
 } // namespace
+
+Volume<float> SegmentationEngine::ReadImage(const AnalyzeImage &image)
+{
+  std::size_t nonFinite = 0;
+  Volume<float> volume = image.ReadIntensities(&nonFinite);
+  if (nonFinite == 0)
+  {
+    return volume;
+  }
+  if (nonFinite > kMostNonFinite * static_cast<double>(volume.VoxelCount()))
+  {
+    throw EngineError(image.ImagePath() + ": " + std::to_string(nonFinite) + " of " +
+                      std::to_string(volume.VoxelCount()) +
+                      " voxels are not numbers (NaN or infinite); the image is refused.");
+  }
+  messages_ << kProgram << ": " << image.ImagePath() << ": " << nonFinite
+            << " voxels that are not numbers (NaN or infinite) are masked out as background.\n"
+            << std::flush;
+  return volume;
+}
 
 int SegmentationEngine::Run(const std::vector<std::string> &arguments,
                             const std::string &settingsPath)
@@ -43,8 +68,7 @@ int SegmentationEngine::Run(const std::vector<std::string> &arguments,
   }
   try
   {
-    Segment(arguments, settingsPath);
-    return kSuccess;
+    return Segment(arguments, settingsPath) == 0 ? kSuccess : kFailure;
   }
   catch (const EngineError &error)
   {
@@ -61,14 +85,33 @@ int SegmentationEngine::Run(const std::vector<std::string> &arguments,
   return kFailure;
 }
 
-void SegmentationEngine::Segment(const std::vector<std::string> &arguments,
-                                 const std::string &settingsPath)
+std::size_t SegmentationEngine::Segment(const std::vector<std::string> &arguments,
+                                        const std::string &settingsPath)
 {
   const auto started = std::chrono::steady_clock::now();
   const EngineSettings settings = EngineSettings::Read(settingsPath);
-  const Study study = Study::Open(arguments[0], arguments[1]);
+  const AtlasRegistration::Settings &registration = settings.Registration;
+  const bool registering = registration.Stages != AtlasRegistration::Mode::None;
+  const Study study = Study::Open(arguments[0], arguments[1], !registering);
   const std::unique_ptr<LabelFusion> fusion = settings.MakeFusion();
+  const AtlasLibrary::Preparation preparation = fusion->LibraryPreparation();
   const std::size_t atlasCount = study.Atlases().size();
+
+  // Every geometry is checked before any work, so that a bad header stops
+  // the run with nothing written.
+  std::vector<ImageGeometry> atlasGeometries;
+  std::vector<ImageGeometry> targetGeometries;
+  if (registering)
+  {
+    for (const Study::Entry &atlas : study.Atlases())
+    {
+      atlasGeometries.push_back(atlas.Image.Geometry());
+    }
+    for (const Study::Entry &target : study.Targets())
+    {
+      targetGeometries.push_back(target.Image.Geometry());
+    }
+  }
 
   messages_ << kProgram << ": segmenting " << study.Targets().size() << " image"
             << (study.Targets().size() == 1 ? "" : "s") << " in " << study.DataDirectory()
@@ -78,44 +121,119 @@ void SegmentationEngine::Segment(const std::vector<std::string> &arguments,
                   : "patch-based label fusion (patch radius " +
                       std::to_string(settings.PatchRadius) + ", search radius " +
                       std::to_string(settings.SearchRadius) + ")")
+            << (registration.Stages == AtlasRegistration::Mode::None ? ", without registration"
+                : registration.Stages == AtlasRegistration::Mode::Affine
+                  ? ", after affine registration"
+                  : ", after affine and deformable registration")
             << ".\n"
             << std::flush;
 
+  // Atlas images are read only when registration or the fusion uses them.
+  const bool readImages = registering || preparation.Intensities;
   ProgressReporter progress(progress_);
   progress.Start("ReadAtlases", "Reading " + std::to_string(atlasCount) + " atlases");
   std::vector<Volume<float>> images;
   std::vector<Volume<std::int32_t>> labels;
   for (const Study::Entry &atlas : study.Atlases())
   {
-    images.push_back(atlas.Image.ReadIntensities());
+    if (readImages)
+    {
+      images.push_back(ReadImage(atlas.Image));
+    }
     labels.push_back(atlas.Segmentation->ReadLabels());
-    progress.Progress(static_cast<double>(images.size()) / (atlasCount + 1.0));
+    progress.Progress(static_cast<double>(labels.size()) / (atlasCount + 1.0));
   }
-  const AtlasLibrary library(images, labels, fusion->LibraryPreparation());
-  images.clear();
-  labels.clear();
+  std::unique_ptr<AtlasLibrary> aligned;
+  if (!registering)
+  {
+    aligned = std::make_unique<AtlasLibrary>(images, labels, preparation);
+    images.clear();
+    labels.clear();
+  }
   progress.End();
-  if (library.Region().Empty())
+  if (aligned ? aligned->Region().Empty() : AtlasLibrary::LabelledRegion(labels, 0).Empty())
   {
     messages_ << kProgram
               << ": no atlas holds a label other than 0; every segmentation will "
                  "be empty.\n"
               << std::flush;
   }
-
-  for (const Study::Entry &target : study.Targets())
+  if (registering)
   {
+    AtlasRegistration::UseOneThreadEach();
+  }
+
+  std::size_t unaligned = 0;
+  for (std::size_t t = 0; t < study.Targets().size(); ++t)
+  {
+    const Study::Entry &target = study.Targets()[t];
+    const Volume<float> image = ReadImage(target.Image);
+    std::unique_ptr<AtlasLibrary> registered;
+    if (registering)
+    {
+      progress.Start("Registration",
+                     "Aligning " + std::to_string(atlasCount) + " atlases to image " + target.ID);
+      std::vector<AtlasRegistration::Result> results(atlasCount);
+      ParallelLoop::Run(
+        atlasCount, settings.Threads,
+        [&](std::size_t atlas, unsigned) {
+          results[atlas] = AtlasRegistration::Register(registration, { image, targetGeometries[t] },
+                                                       { images[atlas], atlasGeometries[atlas] },
+                                                       labels[atlas]);
+        },
+        [&](double fraction) { progress.Progress(fraction); });
+      progress.End();
+
+      std::vector<Volume<float>> alignedImages;
+      std::vector<Volume<std::int32_t>> alignedLabels;
+      messages_ << kProgram << ": image " << target.ID << ": similarity per atlas:";
+      for (std::size_t atlas = 0; atlas < atlasCount; ++atlas)
+      {
+        AtlasRegistration::Result &result = results[atlas];
+        char value[32];
+        std::snprintf(value, sizeof value, "%.3f", result.Similarity);
+        messages_ << (atlas ? ", " : " ") << study.Atlases()[atlas].ID << " "
+                  << (std::isfinite(result.Similarity) ? value : "none");
+        if (!result.Aligned)
+        {
+          messages_ << " (not aligned: " << result.Problem << ")";
+          continue;
+        }
+        alignedImages.push_back(std::move(result.Image));
+        alignedLabels.push_back(std::move(result.Labels));
+      }
+      messages_ << ".\n" << std::flush;
+      if (alignedLabels.empty())
+      {
+        messages_ << kProgram << ": " << target.Image.HeaderPath()
+                  << ": no atlas could be aligned to image " << target.ID
+                  << "; its segmentation is not written.\n"
+                  << std::flush;
+        ++unaligned;
+        continue;
+      }
+      registered = std::make_unique<AtlasLibrary>(alignedImages, alignedLabels, preparation);
+    }
+    const AtlasLibrary &library = registered ? *registered : *aligned;
     progress.Start(fusion->Name(), "Segmenting image " + target.ID);
-    const Volume<float> image = target.Image.ReadIntensities();
     const Volume<std::int32_t> segmentation =
       fusion->Segment(library, image, [&](double fraction) { progress.Progress(fraction); });
     SegmentationWriter::Write(target.Image, segmentation, target.SegmentationHeaderPath);
     progress.End();
     messages_ << kProgram << ": wrote " << target.SegmentationHeaderPath << "\n" << std::flush;
   }
+  if (unaligned)
+  {
+    messages_ << kProgram << ": " << unaligned << " of " << study.Targets().size()
+              << " images could not be segmented, after "
+              << Seconds(std::chrono::steady_clock::now() - started) << " s.\n"
+              << std::flush;
+    return unaligned;
+  }
   messages_ << kProgram << ": done in " << Seconds(std::chrono::steady_clock::now() - started)
             << " s.\n"
             << std::flush;
+  return 0;
 }
 
 } // namespace quilor

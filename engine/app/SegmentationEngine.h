@@ -5,6 +5,8 @@
 // the atlases, segment every other listed image and write its segmentation.
 // Progress lines go to one stream and messages for a person to another.
 
+#include "AnalyzeImage.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,11 +32,18 @@ public:
   // may be absent. Returns kSuccess when every target was segmented, kUsage
   // for a wrong number of arguments and kFailure for any other problem, after
   // writing a message about it. A study that fails its checks is left as it
-  // was.
+  // was; a target to which no atlas could be aligned is left unsegmented
+  // while the others are written, and the run ends with kFailure.
   int Run(const std::vector<std::string> &arguments, const std::string &settingsPath);
 
 private:
-  void Segment(const std::vector<std::string> &arguments, const std::string &settingsPath);
+  // Returns the number of targets left unsegmented because no atlas could
+  // be aligned to them.
+  std::size_t Segment(const std::vector<std::string> &arguments, const std::string &settingsPath);
+
+  // Returns the intensities of image; a few voxels that are not numbers
+  // become background with a message, more are refused with EngineError.
+  Volume<float> ReadImage(const AnalyzeImage &image);
 
   std::ostream &progress_;
   std::ostream &messages_;

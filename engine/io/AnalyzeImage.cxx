@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -240,18 +241,120 @@ bool AnalyzeImage::BigEndian() const
   return header_->byteorder == kMostSignificantFirst;
 }
 
+ImageGeometry AnalyzeImage::Geometry() const
+{
+  const nifti_image &header = *header_;
+  // The library replaces bad voxel sizes as it reads; judge the file's own.
+  int swapped = 0;
+  std::unique_ptr<nifti_1_header, decltype(&std::free)> raw(
+    nifti_read_header(headerPath_.c_str(), &swapped, 0), &std::free);
+  if (!raw)
+  {
+    throw EngineError(headerPath_ + ": the header cannot be read again for its geometry.");
+  }
+  for (int axis = 1; axis <= 3; ++axis)
+  {
+    const double size = raw->pixdim[axis];
+    if (!std::isfinite(size) || size == 0.0)
+    {
+      std::ostringstream value;
+      value << size;
+      throw EngineError(headerPath_ + ": the geometry cannot be understood: the voxel size " +
+                        value.str() + " along axis " + std::to_string(axis) +
+                        " is not a usable length.");
+    }
+  }
+  double matrix[3][4] = { { std::fabs(raw->pixdim[1]), 0, 0, 0 },
+                          { 0, std::fabs(raw->pixdim[2]), 0, 0 },
+                          { 0, 0, std::fabs(raw->pixdim[3]), 0 } };
+  const mat44 *form = header.sform_code > 0   ? &header.sto_xyz
+                      : header.qform_code > 0 ? &header.qto_xyz
+                                              : nullptr;
+  if (form)
+  {
+    for (int row = 0; row < 3; ++row)
+    {
+      for (int column = 0; column < 4; ++column)
+      {
+        matrix[row][column] = form->m[row][column];
+      }
+    }
+  }
+  ImageGeometry geometry;
+  for (int column = 0; column < 3; ++column)
+  {
+    double length = 0.0;
+    for (int row = 0; row < 3; ++row)
+    {
+      length += matrix[row][column] * matrix[row][column];
+    }
+    length = std::sqrt(length);
+    if (!std::isfinite(length) || length < 1e-6)
+    {
+      throw EngineError(headerPath_ +
+                        ": the geometry cannot be understood: its orientation "
+                        "matrix gives voxel axis " +
+                        std::to_string(column + 1) + " no length.");
+    }
+    geometry.Spacing[column] = length;
+    for (int row = 0; row < 3; ++row)
+    {
+      geometry.Direction[row][column] = matrix[row][column] / length;
+    }
+  }
+  const auto &d = geometry.Direction;
+  const double determinant = d[0][0] * (d[1][1] * d[2][2] - d[1][2] * d[2][1]) -
+                             d[0][1] * (d[1][0] * d[2][2] - d[1][2] * d[2][0]) +
+                             d[0][2] * (d[1][0] * d[2][1] - d[1][1] * d[2][0]);
+  if (!std::isfinite(determinant) || std::fabs(determinant) < 1e-3)
+  {
+    throw EngineError(headerPath_ + ": the geometry cannot be understood: its voxel axes are "
+                                    "(nearly) parallel.");
+  }
+  for (int row = 0; row < 3; ++row)
+  {
+    geometry.Origin[row] = matrix[row][3];
+    if (!std::isfinite(geometry.Origin[row]))
+    {
+      throw EngineError(headerPath_ +
+                        ": the geometry cannot be understood: its origin is not finite.");
+    }
+  }
+  return geometry;
+}
+
 NiftiImagePointer AnalyzeImage::LoadVoxels() const
 {
+  // The voxels are read here rather than by the library, which would turn
+  // every NaN and infinity into 0 without a word.
   NiftiImagePointer loaded(nifti_copy_nim_info(header_.get()));
-  if (!loaded || nifti_image_load(loaded.get()) != 0 || !loaded->data)
+  if (!loaded)
+  {
+    throw std::bad_alloc();
+  }
+  const std::size_t bytes = loaded->nvox * static_cast<std::size_t>(loaded->nbyper);
+  loaded->data = std::calloc(bytes ? bytes : 1, 1);
+  if (!loaded->data)
+  {
+    throw std::bad_alloc();
+  }
+  std::ifstream file(imagePath_, std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(loaded->iname_offset));
+  file.read(static_cast<char *>(loaded->data), static_cast<std::streamsize>(bytes));
+  if (!file || static_cast<std::size_t>(file.gcount()) != bytes)
   {
     throw EngineError(imagePath_ + ": the image file cannot be read.");
+  }
+  if (loaded->byteorder != nifti_short_order() && loaded->nbyper > 1)
+  {
+    nifti_swap_Nbytes(loaded->nvox, loaded->nbyper, loaded->data);
   }
   return loaded;
 }
 
-Volume<float> AnalyzeImage::ReadIntensities() const
+Volume<float> AnalyzeImage::ReadIntensities(std::size_t *nonFinite) const
 {
+  std::size_t bad = 0;
   const NiftiImagePointer loaded = LoadVoxels();
   double slope = loaded->scl_slope;
   double intercept = loaded->scl_inter;
@@ -264,8 +367,20 @@ Volume<float> AnalyzeImage::ReadIntensities() const
   float *out = volume.Data();
   ForEachVoxel(*loaded, [&](std::size_t i, double value) {
     const double scaled = value * slope + intercept;
-    out[i] = std::isfinite(scaled) ? static_cast<float>(scaled) : 0.0f;
+    if (std::isfinite(scaled))
+    {
+      out[i] = static_cast<float>(scaled);
+    }
+    else
+    {
+      out[i] = 0.0f;
+      ++bad;
+    }
   });
+  if (nonFinite)
+  {
+    *nonFinite = bad;
+  }
   return volume;
 }
 
@@ -277,7 +392,8 @@ Volume<std::int32_t> AnalyzeImage::ReadLabels() const
   bool whole = true;
   double offending = 0.0;
   ForEachVoxel(*loaded, [&](std::size_t i, double value) {
-    if (value != std::floor(value) || value < std::numeric_limits<std::int32_t>::min() ||
+    if (!std::isfinite(value) || value != std::floor(value) ||
+        value < std::numeric_limits<std::int32_t>::min() ||
         value > std::numeric_limits<std::int32_t>::max())
     {
       if (whole)

@@ -10,6 +10,7 @@
 // layout and is accepted too) in either byte order, holding one 3-D volume of
 // uint8, int16, int32, float32 or float64 voxels.
 
+#include "ImageGeometry.h"
 #include "NiftiImagePointer.h"
 #include "Volume.h"
 
@@ -42,10 +43,18 @@ public:
   std::string DataTypeName() const;
   bool BigEndian() const;
 
+  // Returns where the voxels lie in space: from the NIfTI-1 sform when its
+  // code is set, else from the qform when its code is set, else (Analyze
+  // 7.5) from the voxel sizes alone. Throws EngineError naming the header
+  // when a voxel size is zero or not finite, or the orientation matrix is
+  // singular or not finite.
+  ImageGeometry Geometry() const;
+
   // Returns the voxels as floats, scaled by the header's slope and intercept
-  // when it sets them; values that are not finite become 0. Throws
-  // EngineError when the image file cannot be read.
-  Volume<float> ReadIntensities() const;
+  // when it sets them; values that are not finite become 0 and are counted
+  // in nonFinite when it is given. Throws EngineError when the image file
+  // cannot be read.
+  Volume<float> ReadIntensities(std::size_t *nonFinite = nullptr) const;
 
   // Returns the voxels as whole-number labels, unscaled. Throws EngineError
   // when the image file cannot be read or a floating-point voxel holds a

@@ -38,16 +38,19 @@ std::string HeaderName(const std::string &directory, const ImageID &id, const ch
 }
 
 // Throws when the pair of image has other dimensions than expected, which
-// belong to the image reference.
-void CheckSize(const AnalyzeImage &image, const GridSize &expected, const std::string &reference)
+// belong to the image reference: the first atlas image, or with ownImage the
+// atlas's own image.
+void CheckSize(const AnalyzeImage &image, const GridSize &expected, const std::string &reference,
+               bool ownImage = false)
 {
   if (image.Size() != expected)
   {
     throw EngineError(image.HeaderPath() + ": the image is " + SizeText(image.Size()) +
-                      " voxels, but the first atlas image " + reference + " is " +
-                      SizeText(expected) +
-                      " voxels; all images of a study must have the same "
-                      "dimensions.");
+                      " voxels, but " + (ownImage ? "its atlas image " : "the first atlas image ") +
+                      reference + " is " + SizeText(expected) +
+                      (ownImage ? " voxels; a segmentation must have the dimensions of its image."
+                                : " voxels; all images of a study must have the same "
+                                  "dimensions (or registration must be on)."));
   }
 }
 
@@ -68,7 +71,7 @@ int Study::ParseAtlasCount(const std::string &text)
   return value;
 }
 
-Study Study::Open(const std::string &idListPath, const std::string &atlasCountText)
+Study Study::Open(const std::string &idListPath, const std::string &atlasCountText, bool sameGrid)
 {
   Study study;
   // A bare file name lies in the current directory.
@@ -127,11 +130,12 @@ Study Study::Open(const std::string &idListPath, const std::string &atlasCountTe
     {
       entry.Segmentation = AnalyzeImage::Open(entry.SegmentationHeaderPath);
     }
-    const AnalyzeImage &reference = i == 0 ? entry.Image : study.atlases_.front().Image;
+    const AnalyzeImage &reference = i == 0 || !sameGrid ? entry.Image
+                                                        : study.atlases_.front().Image;
     CheckSize(entry.Image, reference.Size(), reference.HeaderPath());
     if (entry.Segmentation)
     {
-      CheckSize(*entry.Segmentation, reference.Size(), reference.HeaderPath());
+      CheckSize(*entry.Segmentation, reference.Size(), reference.HeaderPath(), !sameGrid);
     }
     else
     {

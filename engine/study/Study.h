@@ -32,9 +32,11 @@ public:
   // unreadable or a directory; the atlas count is not a whole number or lies
   // outside 1 to count - 1; an ID is incomplete, holds a path separator or is
   // listed twice; any image or atlas segmentation pair fails
-  // AnalyzeImage::Open or has other dimensions than the first atlas's image;
-  // or the study directory cannot be written.
-  static Study Open(const std::string &idListPath, const std::string &atlasCountText);
+  // AnalyzeImage::Open or has other dimensions than the first atlas's image
+  // (with sameGrid; without it, only an atlas's segmentation must have the
+  // dimensions of its own image); or the study directory cannot be written.
+  static Study Open(const std::string &idListPath, const std::string &atlasCountText,
+                    bool sameGrid = true);
 
   const std::string &IDListPath() const { return idListPath_; }
   const std::string &DataDirectory() const { return dataDirectory_; }

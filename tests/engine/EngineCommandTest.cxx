@@ -14,7 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -88,10 +90,25 @@ public:
 
   CommandRun Run(const std::vector<std::string> &arguments, const std::string &directory = "")
   {
-    return CommandRun::Run(QUILOR_ENGINE_PATH, arguments, directory);
+    return CommandRun::Run(engine, arguments, directory);
+  }
+
+  // Makes Run use a copy of the engine with a settings file of text beside
+  // it.
+  void UseSettings(const std::string &text)
+  {
+    engine = engineCopy.Path() + "QUILOR_command.exe";
+    std::ifstream from(QUILOR_ENGINE_PATH, std::ios::binary);
+    std::ofstream to(engine, std::ios::binary);
+    to << from.rdbuf();
+    to.close();
+    chmod(engine.c_str(), 0755);
+    ScratchDirectory::WriteFile(engineCopy.Path() + "QUILOR_command.conf", text);
   }
 
   ScratchDirectory scratch;
+  ScratchDirectory engineCopy;
+  std::string engine = QUILOR_ENGINE_PATH;
 };
 
 // Checks that text is made of progress lines only, with one start and end
@@ -152,9 +169,9 @@ TEST(EngineCommandTest, SegmentsEveryTargetAndChangesNothingElse)
 
   const CommandRun run = study.Run({ study.IDList(), "3" });
   ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(
-    CheckProgressLines(run.Out),
-    (std::vector<std::string>{ "ReadAtlases", "PatchBasedLabelFusion", "PatchBasedLabelFusion" }));
+  EXPECT_EQ(CheckProgressLines(run.Out),
+            (std::vector<std::string>{ "ReadAtlases", "Registration", "PatchBasedLabelFusion",
+                                       "Registration", "PatchBasedLabelFusion" }));
   EXPECT_NE(run.Err.find("wrote " + study.SegmentationHeader("04")), std::string::npos) << run.Err;
 
   auto after = study.scratch.Snapshot();
@@ -192,6 +209,54 @@ TEST(EngineCommandTest, SegmentsEveryTargetAndChangesNothingElse)
           EXPECT_EQ(labels[i++], BlobLabel(x, y, z)) << id << " at " << x << "," << y << "," << z;
     nifti_image_free(written);
   }
+}
+
+TEST(EngineCommandTest, TargetThatCannotBeAlignedFailsWhileTheOthersAreWritten)
+{
+  StudyFixture study;
+  std::vector<double> flat(static_cast<std::size_t>(kSize[0] * kSize[1] * kSize[2]), 120.0);
+  AnalyzeTestFile::Write(study.ImageHeader("04"), { kSize, AnalyzeTestFile::Int16, false, 2.0f, 1 },
+                         flat);
+  const CommandRun run = study.Run({ study.IDList(), "3" });
+  EXPECT_EQ(run.Status, 1) << run.Err;
+  EXPECT_NE(run.Err.find(study.ImageHeader("04") + ": no atlas could be aligned to image 04"),
+            std::string::npos)
+    << run.Err;
+  EXPECT_NE(run.Err.find("image 05: similarity per atlas: 01 "), std::string::npos) << run.Err;
+  struct stat info;
+  EXPECT_NE(stat(study.SegmentationHeader("04").c_str(), &info), 0);
+  EXPECT_EQ(stat(study.SegmentationHeader("05").c_str(), &info), 0);
+  EXPECT_EQ(run.Err.find("done"), std::string::npos) << run.Err;
+}
+
+TEST(EngineCommandTest, FewNaNIntensitiesAreCountedAndMasked)
+{
+  StudyFixture study;
+  GridSize big{ 12, 10, 10 };
+  for (int i = 1; i <= 5; ++i)
+  {
+    study.WriteImage(StudyFixture::ID(i), big, AnalyzeTestFile::Float32);
+    if (i <= 3)
+      study.WriteSegmentation(StudyFixture::ID(i), big, AnalyzeTestFile::UInt8);
+  }
+  study.UseSettings("registration = none\n");
+  std::vector<double> values(1200, 100.0);
+  values[5] = std::nan("");
+  AnalyzeTestFile::Write(study.ImageHeader("05"), { big, AnalyzeTestFile::Float32, false, 2.0f, 1 },
+                         values);
+  CommandRun run = study.Run({ study.IDList(), "3" });
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Err.find(study.Dir() + "05_cbq_000.img: 1 voxels that are not numbers"),
+            std::string::npos)
+    << run.Err;
+
+  for (std::size_t v = 0; v < 100; ++v)
+    values[v * 7] = std::nan("");
+  AnalyzeTestFile::Write(study.ImageHeader("05"), { big, AnalyzeTestFile::Float32, false, 2.0f, 1 },
+                         values);
+  run = study.Run({ study.IDList(), "3" });
+  EXPECT_EQ(run.Status, 1) << run.Err;
+  EXPECT_NE(run.Err.find("101 of 1200 voxels are not numbers"), std::string::npos) << run.Err;
 }
 
 TEST(EngineCommandTest, BareListNameMeansTheCurrentDirectory)
@@ -303,12 +368,32 @@ const BadInput kBadInputs[] = {
     "{dir}05_cbq_000.hdr: the voxel type complex64 (code 32) is not supported" },
   { "TargetOfOtherSize",
     [](StudyFixture &s) {
+      s.UseSettings("registration = none\n");
       s.WriteImage("05", { 6, 5, 3 }, AnalyzeTestFile::Int16);
     },
     { "{ids}", "3" },
     1,
     "{dir}05_cbq_000.hdr: the image is 6 x 5 x 3 voxels, but the first atlas image "
     "{dir}01_cbq_000.hdr is 6 x 5 x 4 voxels" },
+  { "NaNInAtlasLabels",
+    [](StudyFixture &s) {
+      std::vector<double> values(static_cast<std::size_t>(kSize[0] * kSize[1] * kSize[2]), 0.0);
+      values[7] = std::nan("");
+      AnalyzeTestFile::Write(s.SegmentationHeader("02"),
+                             { kSize, AnalyzeTestFile::Float32, false, 2.0f, 1 }, values);
+    },
+    { "{ids}", "3" },
+    1,
+    "{dir}02_seg_000.img: the segmentation holds the value nan" },
+  { "ZeroVoxelSize",
+    [](StudyFixture &s) {
+      std::string header =
+        AnalyzeTestFile::Header({ kSize, AnalyzeTestFile::Int16, false, 0.0f, 1 });
+      ScratchDirectory::WriteFile(s.ImageHeader("04"), header);
+    },
+    { "{ids}", "3" },
+    1,
+    "{dir}04_cbq_000.hdr: the geometry cannot be understood" },
   { "AtlasSegmentationOfOtherSize",
     [](StudyFixture &s) {
       s.WriteSegmentation("02", { 5, 5, 4 }, AnalyzeTestFile::UInt8);

@@ -1,0 +1,354 @@
+// Affine and B-spline registration of an atlas to a target with ITK's
+// registration framework, and resampling onto the target's grid.
+
+#include "AtlasRegistration.h"
+
+#include <itkAffineTransform.h>
+#include <itkBSplineTransform.h>
+#include <itkBSplineTransformInitializer.h>
+#include <itkBSplineTransformParametersAdaptor.h>
+#include <itkCenteredTransformInitializer.h>
+#include <itkCompositeTransform.h>
+#include <itkConjugateGradientLineSearchOptimizerv4.h>
+#include <itkCorrelationImageToImageMetricv4.h>
+#include <itkImage.h>
+#include <itkImageRegistrationMethodv4.h>
+#include <itkLBFGS2Optimizerv4.h>
+#include <itkLinearInterpolateImageFunction.h>
+#include <itkMattesMutualInformationImageToImageMetricv4.h>
+#include <itkMultiThreaderBase.h>
+#include <itkNearestNeighborInterpolateImageFunction.h>
+#include <itkRegistrationParameterScalesFromPhysicalShift.h>
+#include <itkResampleImageFilter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quilor
+{
+
+namespace
+{
+
+constexpr unsigned kDimension = 3;
+using Image = itk::Image<float, kDimension>;
+using LabelImage = itk::Image<std::int32_t, kDimension>;
+using Metric = itk::ImageToImageMetricv4<Image, Image>;
+using AffineTransform = itk::AffineTransform<double, kDimension>;
+using BSplineTransform = itk::BSplineTransform<double, kDimension, 3>;
+using CompositeTransform = itk::CompositeTransform<double, kDimension>;
+
+// Distance between B-spline control points at the finest level, mm.
+constexpr double kControlPointSpacing = 24.0;
+// Share of the target's voxels sampled by the metric while optimising: about
+// kSamples of them, but at least kLeastShare.
+constexpr double kSamples = 50000.0;
+constexpr double kLeastShare = 0.05;
+constexpr int kSamplingSeed = 121;
+
+template <typename ItkImage, typename T>
+typename ItkImage::Pointer ToItk(const Volume<T> &volume, const ImageGeometry &geometry)
+{
+  typename ItkImage::Pointer image = ItkImage::New();
+  typename ItkImage::SizeType size;
+  typename ItkImage::SpacingType spacing;
+  typename ItkImage::PointType origin;
+  typename ItkImage::DirectionType direction;
+  for (unsigned axis = 0; axis < kDimension; ++axis)
+  {
+    size[axis] = static_cast<itk::SizeValueType>(volume.Size()[axis]);
+    spacing[axis] = geometry.Spacing[axis];
+    origin[axis] = geometry.Origin[axis];
+    for (unsigned column = 0; column < kDimension; ++column)
+    {
+      direction(axis, column) = geometry.Direction[axis][column];
+    }
+  }
+  image->SetRegions(typename ItkImage::RegionType(size));
+  image->SetSpacing(spacing);
+  image->SetOrigin(origin);
+  image->SetDirection(direction);
+  image->Allocate();
+  std::copy(volume.Data(), volume.Data() + volume.VoxelCount(), image->GetBufferPointer());
+  return image;
+}
+
+template <typename T, typename ItkImage> Volume<T> FromItk(const ItkImage &image)
+{
+  const typename ItkImage::SizeType size = image.GetLargestPossibleRegion().GetSize();
+  Volume<T> volume(
+    GridSize{ static_cast<int>(size[0]), static_cast<int>(size[1]), static_cast<int>(size[2]) });
+  std::copy(image.GetBufferPointer(), image.GetBufferPointer() + volume.VoxelCount(),
+            volume.Data());
+  return volume;
+}
+
+Metric::Pointer MakeMetric(AtlasRegistration::Metric kind)
+{
+  if (kind == AtlasRegistration::Metric::Correlation)
+  {
+    return itk::CorrelationImageToImageMetricv4<Image, Image>::New().GetPointer();
+  }
+  auto metric = itk::MattesMutualInformationImageToImageMetricv4<Image, Image>::New();
+  metric->SetNumberOfHistogramBins(32);
+  return metric.GetPointer();
+}
+
+// Gives registration levels pyramid levels, each shrunk by half the one
+// before it and smoothed in proportion.
+template <typename Registration> void SetPyramid(Registration &registration, int levels)
+{
+  typename Registration::ShrinkFactorsArrayType shrink;
+  typename Registration::SmoothingSigmasArrayType sigmas;
+  shrink.SetSize(static_cast<unsigned>(levels));
+  sigmas.SetSize(static_cast<unsigned>(levels));
+  for (int level = 0; level < levels; ++level)
+  {
+    shrink[level] = 1u << (levels - 1 - level);
+    sigmas[level] = 0.5 * (shrink[level] - 1);
+  }
+  registration.SetNumberOfLevels(static_cast<unsigned>(levels));
+  registration.SetShrinkFactorsPerLevel(shrink);
+  registration.SetSmoothingSigmasPerLevel(sigmas);
+  registration.SetSmoothingSigmasAreSpecifiedInPhysicalUnits(false);
+  registration.SetMetricSamplingStrategy(Registration::MetricSamplingStrategyEnum::RANDOM);
+  const double voxels = static_cast<double>(
+    registration.GetFixedImage()->GetLargestPossibleRegion().GetNumberOfPixels());
+  registration.SetMetricSamplingPercentage(std::clamp(kSamples / voxels, kLeastShare, 1.0));
+  registration.MetricSamplingReinitializeSeed(kSamplingSeed);
+}
+
+// Returns the pyramid levels that fit the image: the coarsest keeps at least
+// 8 voxels along every axis.
+int FittingLevels(const Image &image, int wanted)
+{
+  const Image::SizeType size = image.GetLargestPossibleRegion().GetSize();
+  int levels = wanted;
+  while (levels > 1)
+  {
+    const itk::SizeValueType shrink = 1u << (levels - 1);
+    if (std::all_of(size.begin(), size.end(),
+                    [&](itk::SizeValueType extent) { return extent / shrink >= 8; }))
+    {
+      break;
+    }
+    --levels;
+  }
+  return levels;
+}
+
+AffineTransform::Pointer RegisterAffine(const AtlasRegistration::Settings &settings,
+                                        const Image::Pointer &fixed, const Image::Pointer &moving)
+{
+  AffineTransform::Pointer affine = AffineTransform::New();
+  using Initializer = itk::CenteredTransformInitializer<AffineTransform, Image, Image>;
+  Initializer::Pointer initializer = Initializer::New();
+  initializer->SetTransform(affine);
+  initializer->SetFixedImage(fixed);
+  initializer->SetMovingImage(moving);
+  initializer->MomentsOn();
+  initializer->InitializeTransform();
+
+  using Registration = itk::ImageRegistrationMethodv4<Image, Image, AffineTransform>;
+  Registration::Pointer registration = Registration::New();
+  const Metric::Pointer metric = MakeMetric(settings.Similarity);
+  using Optimizer = itk::ConjugateGradientLineSearchOptimizerv4Template<double>;
+  Optimizer::Pointer optimizer = Optimizer::New();
+  using Scales = itk::RegistrationParameterScalesFromPhysicalShift<Metric>;
+  Scales::Pointer scales = Scales::New();
+  scales->SetMetric(metric);
+  scales->SetTransformForward(true);
+  optimizer->SetScalesEstimator(scales);
+  optimizer->SetDoEstimateLearningRateOnce(true);
+  optimizer->SetDoEstimateLearningRateAtEachIteration(false);
+  optimizer->SetLowerLimit(0);
+  optimizer->SetUpperLimit(2);
+  optimizer->SetEpsilon(0.2);
+  optimizer->SetNumberOfIterations(static_cast<itk::SizeValueType>(settings.Iterations));
+  optimizer->SetMinimumConvergenceValue(1e-6);
+  optimizer->SetConvergenceWindowSize(10);
+
+  registration->SetFixedImage(fixed);
+  registration->SetMovingImage(moving);
+  registration->SetMetric(metric);
+  registration->SetOptimizer(optimizer);
+  registration->SetInitialTransform(affine);
+  registration->InPlaceOn();
+  SetPyramid(*registration, FittingLevels(*fixed, settings.Levels));
+  registration->Update();
+  return affine;
+}
+
+BSplineTransform::Pointer RegisterDeformable(const AtlasRegistration::Settings &settings,
+                                             const Image::Pointer &fixed,
+                                             const Image::Pointer &moving,
+                                             const AffineTransform::Pointer &affine)
+{
+  // The two finest levels of the pyramid, the mesh doubling to the finest.
+  const int levels = std::min(2, FittingLevels(*fixed, settings.Levels));
+  const Image::SizeType size = fixed->GetLargestPossibleRegion().GetSize();
+  BSplineTransform::PhysicalDimensionsType extent;
+  BSplineTransform::MeshSizeType finest;
+  BSplineTransform::MeshSizeType coarsest;
+  for (unsigned axis = 0; axis < kDimension; ++axis)
+  {
+    extent[axis] = fixed->GetSpacing()[axis] * static_cast<double>(size[axis] - 1);
+    finest[axis] =
+      static_cast<unsigned>(std::max(2.0, std::round(extent[axis] / kControlPointSpacing)));
+    coarsest[axis] = std::max<itk::SizeValueType>(1, finest[axis] >> (levels - 1));
+  }
+  BSplineTransform::Pointer bspline = BSplineTransform::New();
+  using Initializer = itk::BSplineTransformInitializer<BSplineTransform, Image>;
+  Initializer::Pointer initializer = Initializer::New();
+  initializer->SetTransform(bspline);
+  initializer->SetImage(fixed);
+  initializer->SetTransformDomainMeshSize(coarsest);
+  initializer->InitializeTransform();
+  bspline->SetIdentity();
+
+  using Registration = itk::ImageRegistrationMethodv4<Image, Image, BSplineTransform>;
+  Registration::Pointer registration = Registration::New();
+  const Metric::Pointer metric = MakeMetric(settings.Similarity);
+  using Optimizer = itk::LBFGS2Optimizerv4;
+  Optimizer::Pointer optimizer = Optimizer::New();
+  optimizer->SetSolutionAccuracy(1e-4);
+  optimizer->SetHessianApproximationAccuracy(5);
+  optimizer->SetMaximumIterations(settings.Iterations);
+  optimizer->SetMaximumLineSearchEvaluations(10);
+
+  registration->SetFixedImage(fixed);
+  registration->SetMovingImage(moving);
+  registration->SetMetric(metric);
+  registration->SetOptimizer(optimizer);
+  registration->SetMovingInitialTransform(affine);
+  registration->SetInitialTransform(bspline);
+  registration->InPlaceOn();
+  SetPyramid(*registration, levels);
+
+  Registration::TransformParametersAdaptorsContainerType adaptors;
+  for (int level = 0; level < levels; ++level)
+  {
+    using Adaptor = itk::BSplineTransformParametersAdaptor<BSplineTransform>;
+    Adaptor::Pointer adaptor = Adaptor::New();
+    BSplineTransform::MeshSizeType mesh;
+    for (unsigned axis = 0; axis < kDimension; ++axis)
+    {
+      mesh[axis] = level == levels - 1 ? finest[axis] : coarsest[axis] << level;
+    }
+    adaptor->SetTransform(bspline);
+    adaptor->SetRequiredTransformDomainMeshSize(mesh);
+    adaptor->SetRequiredTransformDomainOrigin(bspline->GetTransformDomainOrigin());
+    adaptor->SetRequiredTransformDomainDirection(bspline->GetTransformDomainDirection());
+    adaptor->SetRequiredTransformDomainPhysicalDimensions(
+      bspline->GetTransformDomainPhysicalDimensions());
+    adaptors.push_back(adaptor.GetPointer());
+  }
+  registration->SetTransformParametersAdaptorsPerLevel(adaptors);
+  registration->Update();
+  return bspline;
+}
+
+// Returns the similarity of moving under transform to fixed over every voxel
+// of fixed, larger for a better match; minus infinity when too few voxels
+// overlap.
+double Similarity(AtlasRegistration::Metric kind, const Image::Pointer &fixed,
+                  const Image::Pointer &moving, CompositeTransform *transform)
+{
+  const Metric::Pointer metric = MakeMetric(kind);
+  metric->SetFixedImage(fixed);
+  metric->SetMovingImage(moving);
+  metric->SetMovingTransform(transform);
+  metric->Initialize();
+  const double value = metric->GetValue();
+  const itk::SizeValueType valid = metric->GetNumberOfValidPoints();
+  const itk::SizeValueType all = fixed->GetLargestPossibleRegion().GetNumberOfPixels();
+  if (!std::isfinite(value) || valid < all / 4)
+  {
+    return -std::numeric_limits<double>::infinity();
+  }
+  return -value;
+}
+
+template <typename ItkImage, typename Interpolator>
+typename ItkImage::Pointer Resample(const typename ItkImage::Pointer &moving,
+                                    const Image::Pointer &reference, CompositeTransform *transform)
+{
+  using Filter = itk::ResampleImageFilter<ItkImage, ItkImage, double>;
+  typename Filter::Pointer filter = Filter::New();
+  filter->SetInput(moving);
+  filter->SetTransform(transform);
+  filter->SetInterpolator(Interpolator::New());
+  filter->SetOutputParametersFromImage(reference);
+  filter->SetDefaultPixelValue(0);
+  filter->Update();
+  return filter->GetOutput();
+}
+
+} // namespace
+
+double AtlasRegistration::DefaultLeastSimilarity(Metric metric)
+{
+  return metric == Metric::Correlation ? 0.2 : 0.1;
+}
+
+void AtlasRegistration::UseOneThreadEach()
+{
+  itk::MultiThreaderBase::SetGlobalDefaultNumberOfThreads(1);
+  itk::Object::GlobalWarningDisplayOff();
+}
+
+AtlasRegistration::Result AtlasRegistration::Register(const Settings &settings,
+                                                      const Placed<float> &target,
+                                                      const Placed<float> &atlasImage,
+                                                      const Volume<std::int32_t> &atlasLabels)
+{
+  static const bool quiet = [] {
+    itk::Object::GlobalWarningDisplayOff();
+    return true;
+  }();
+  (void)quiet;
+  Result result;
+  try
+  {
+    const Image::Pointer fixed = ToItk<Image>(target.Voxels, target.Geometry);
+    const Image::Pointer moving = ToItk<Image>(atlasImage.Voxels, atlasImage.Geometry);
+    CompositeTransform::Pointer transform = CompositeTransform::New();
+    if (settings.Stages != Mode::None)
+    {
+      const AffineTransform::Pointer affine = RegisterAffine(settings, fixed, moving);
+      transform->AddTransform(affine);
+      if (settings.Stages == Mode::AffineDeformable)
+      {
+        transform->AddTransform(RegisterDeformable(settings, fixed, moving, affine));
+      }
+    }
+    else
+    {
+      transform->AddTransform(AffineTransform::New());
+    }
+    result.Similarity = Similarity(settings.Similarity, fixed, moving, transform);
+    if (!(result.Similarity >= settings.LeastSimilarity))
+    {
+      result.Problem = std::isfinite(result.Similarity)
+                         ? "the similarity reached is too low"
+                         : "too little of the aligned atlas overlaps the image";
+      return result;
+    }
+    const Image::Pointer image =
+      Resample<Image, itk::LinearInterpolateImageFunction<Image, double>>(moving, fixed, transform);
+    const LabelImage::Pointer labels =
+      Resample<LabelImage, itk::NearestNeighborInterpolateImageFunction<LabelImage, double>>(
+        ToItk<LabelImage>(atlasLabels, atlasImage.Geometry), fixed, transform);
+    result.Image = FromItk<float>(*image);
+    result.Labels = FromItk<std::int32_t>(*labels);
+    result.Aligned = true;
+  }
+  catch (const itk::ExceptionObject &error)
+  {
+    result.Problem = error.GetDescription();
+  }
+  return result;
+}
+
+} // namespace quilor

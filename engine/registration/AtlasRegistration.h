@@ -1,0 +1,78 @@
+#ifndef AtlasRegistration_h
+#define AtlasRegistration_h
+
+// Aligns an atlas to a target in physical space and resamples the atlas's
+// image (linear) and labels (nearest neighbour) onto the target's grid. The
+// affine stage starts from the centres of mass and runs over a pyramid of
+// shrunk, smoothed images; the optional deformable stage adds a cubic
+// B-spline transform on top, over the finer levels of the same pyramid.
+
+#include "ImageGeometry.h"
+#include "Volume.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quilor
+{
+
+class AtlasRegistration
+{
+public:
+  enum class Mode
+  {
+    None,
+    Affine,
+    AffineDeformable
+  };
+  enum class Metric
+  {
+    MutualInformation, // Mattes
+    Correlation
+  };
+
+  struct Settings
+  {
+    Mode Stages = Mode::AffineDeformable;
+    Metric Similarity = Metric::MutualInformation;
+    int Levels = 3; // pyramid levels, the finest at full resolution
+    int Iterations = 100; // most optimiser iterations per level
+    // Least similarity (mutual information in nats, or correlation) below
+    // which the atlas counts as not aligned.
+    double LeastSimilarity = 0.0;
+  };
+
+  // A volume and where its voxels lie.
+  template <typename T> struct Placed
+  {
+    const Volume<T> &Voxels;
+    const ImageGeometry &Geometry;
+  };
+
+  struct Result
+  {
+    Volume<float> Image; // on the target's grid
+    Volume<std::int32_t> Labels; // on the target's grid
+    double Similarity = 0.0; // reached at the end, larger is better
+    bool Aligned = false;
+    std::string Problem; // why not aligned, when not
+  };
+
+  // Returns the default least similarity of metric.
+  static double DefaultLeastSimilarity(Metric metric);
+
+  // Makes every later registration run on one thread, so that pairs can run
+  // side by side without oversubscribing the cores.
+  static void UseOneThreadEach();
+
+  // Returns the atlas (image and labels on one grid) aligned to target. A
+  // registration that fails inside the library, or ends below the least
+  // similarity, gives Aligned false and the Problem; the volumes are then
+  // empty.
+  static Result Register(const Settings &settings, const Placed<float> &target,
+                         const Placed<float> &atlasImage, const Volume<std::int32_t> &atlasLabels);
+};
+
+} // namespace quilor
+
+#endif

@@ -1,0 +1,276 @@
+// Registration of small synthetic volumes: a known affine motion is undone
+// within a voxel, moved copies keep their segmentation quality, and a target
+// of other voxel size and orientation gets labels on its own grid.
+
+#include "AtlasRegistration.h"
+#include "ImageGeometry.h"
+#include "Volume.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+namespace quilor
+{
+namespace
+{
+
+using Point = std::array<double, 3>;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A head-like phantom in millimetres around the origin: an ellipsoid (label
+// 3) holding two blobs (labels 1 and 2) of other brightness, placed so that
+// no symmetry of the whole maps it onto itself.
+struct Phantom
+{
+  static double Inside(const Point &p, const Point &centre, const Point &radii)
+  {
+    double sum = 0.0;
+    for (int a = 0; a < 3; ++a)
+    {
+      const double d = (p[a] - centre[a]) / radii[a];
+      sum += d * d;
+    }
+    return std::sqrt(sum);
+  }
+  static int Label(const Point &p)
+  {
+    if (Inside(p, { 6, 4, 1 }, { 5, 4, 4 }) <= 1.0)
+      return 1;
+    if (Inside(p, { -6, -3, 3 }, { 4, 5, 3 }) <= 1.0)
+      return 2;
+    if (Inside(p, { 0, 0, 0 }, { 19, 16, 13 }) <= 1.0)
+      return 3;
+    return 0;
+  }
+  static float Intensity(const Point &p)
+  {
+    auto edge = [](double r) { return 1.0 / (1.0 + std::exp((r - 1.0) * 12.0)); };
+    return static_cast<float>(100.0 * edge(Inside(p, { 0, 0, 0 }, { 19, 16, 13 })) +
+                              90.0 * edge(Inside(p, { 6, 4, 1 }, { 5, 4, 4 })) -
+                              60.0 * edge(Inside(p, { -6, -3, 3 }, { 4, 5, 3 })));
+  }
+};
+
+// A rigid-or-affine motion of the phantom: p -> Matrix p + Shift.
+struct Motion
+{
+  const char *Name;
+  double Shift[3];
+  double AngleDegrees; // about the z axis
+  double Scale;
+
+  // Returns where the phantom point was that the motion brought to p.
+  Point Undo(const Point &p) const
+  {
+    const double a = AngleDegrees * kPi / 180.0;
+    const double x = p[0] - Shift[0], y = p[1] - Shift[1], z = p[2] - Shift[2];
+    return { (std::cos(a) * x + std::sin(a) * y) / Scale,
+             (-std::sin(a) * x + std::cos(a) * y) / Scale, z / Scale };
+  }
+};
+
+struct Grid
+{
+  GridSize Size;
+  ImageGeometry Geometry;
+
+  Point At(int i, int j, int k) const
+  {
+    const int index[3] = { i, j, k };
+    Point p = Geometry.Origin;
+    for (int row = 0; row < 3; ++row)
+      for (int column = 0; column < 3; ++column)
+        p[row] += Geometry.Direction[row][column] * Geometry.Spacing[column] * index[column];
+    return p;
+  }
+};
+
+// A cube of size voxels of spacing mm, centred on the origin.
+Grid CentredGrid(int size, double spacing)
+{
+  Grid grid{ { size, size, size }, {} };
+  grid.Geometry.Spacing = { spacing, spacing, spacing };
+  const double half = -0.5 * spacing * (size - 1);
+  grid.Geometry.Origin = { half, half, half };
+  return grid;
+}
+
+template <typename T> Volume<T> Sample(const Grid &grid, const std::function<T(const Point &)> &f)
+{
+  Volume<T> volume(grid.Size);
+  for (int k = 0; k < grid.Size[2]; ++k)
+    for (int j = 0; j < grid.Size[1]; ++j)
+      for (int i = 0; i < grid.Size[0]; ++i)
+        volume(i, j, k) = f(grid.At(i, j, k));
+  return volume;
+}
+
+struct Moved
+{
+  Volume<float> Image;
+  Volume<std::int32_t> Truth;
+};
+
+Moved Move(const Grid &grid, const Motion &motion)
+{
+  return { Sample<float>(grid, [&](const Point &p) { return Phantom::Intensity(motion.Undo(p)); }),
+           Sample<std::int32_t>(grid,
+                                [&](const Point &p) { return Phantom::Label(motion.Undo(p)); }) };
+}
+
+double MeanDice(const Volume<std::int32_t> &a, const Volume<std::int32_t> &b)
+{
+  double sum = 0.0;
+  for (int label = 1; label <= 3; ++label)
+  {
+    double both = 0, inA = 0, inB = 0;
+    for (std::size_t v = 0; v < a.VoxelCount(); ++v)
+    {
+      inA += a.Data()[v] == label;
+      inB += b.Data()[v] == label;
+      both += a.Data()[v] == label && b.Data()[v] == label;
+    }
+    sum += inA + inB > 0 ? 2 * both / (inA + inB) : 1.0;
+  }
+  return sum / 3;
+}
+
+// Returns the physical centre of the voxels of label.
+Point Centroid(const Grid &grid, const Volume<std::int32_t> &labels, int label)
+{
+  Point sum{ 0, 0, 0 };
+  double count = 0;
+  for (int k = 0; k < grid.Size[2]; ++k)
+    for (int j = 0; j < grid.Size[1]; ++j)
+      for (int i = 0; i < grid.Size[0]; ++i)
+        if (labels(i, j, k) == label)
+        {
+          const Point p = grid.At(i, j, k);
+          for (int a = 0; a < 3; ++a)
+            sum[a] += p[a];
+          ++count;
+        }
+  for (double &value : sum)
+    value /= count;
+  return sum;
+}
+
+class RegistrationTest : public ::testing::Test
+{
+protected:
+  RegistrationTest()
+      : atlasGrid(CentredGrid(24, 2.5))
+      , atlasImage(Sample<float>(atlasGrid, Phantom::Intensity))
+      , atlasLabels(Sample<std::int32_t>(atlasGrid, Phantom::Label))
+  {
+    settings.Stages = AtlasRegistration::Mode::Affine;
+  }
+
+  AtlasRegistration::Result Register(const Grid &grid, const Volume<float> &target) const
+  {
+    return AtlasRegistration::Register(settings, { target, grid.Geometry },
+                                       { atlasImage, atlasGrid.Geometry }, atlasLabels);
+  }
+
+  // Returns the atlas labels carried onto grid by the exact inverse of
+  // motion with nearest-neighbour lookup: the best a registration can give.
+  Volume<std::int32_t> Ideal(const Grid &grid, const Motion &motion) const
+  {
+    return Sample<std::int32_t>(grid, [&](const Point &p) {
+      const Point q = motion.Undo(p);
+      int index[3];
+      for (int a = 0; a < 3; ++a)
+      {
+        index[a] = static_cast<int>(
+          std::lround((q[a] - atlasGrid.Geometry.Origin[a]) / atlasGrid.Geometry.Spacing[a]));
+        if (index[a] < 0 || index[a] >= atlasGrid.Size[a])
+          return 0;
+      }
+      return atlasLabels(index[0], index[1], index[2]);
+    });
+  }
+
+  AtlasRegistration::Settings settings;
+  Grid atlasGrid;
+  Volume<float> atlasImage;
+  Volume<std::int32_t> atlasLabels;
+};
+
+TEST_F(RegistrationTest, UndoesAKnownAffineMotionWithinAVoxel)
+{
+  const Motion motion{ "affine", { 4.0, -3.0, 2.0 }, 8.0, 1.05 };
+  const Moved target = Move(atlasGrid, motion);
+  const AtlasRegistration::Result result = Register(atlasGrid, target.Image);
+  ASSERT_TRUE(result.Aligned) << result.Problem;
+  for (int label = 1; label <= 3; ++label)
+  {
+    const Point found = Centroid(atlasGrid, result.Labels, label);
+    const Point truth = Centroid(atlasGrid, target.Truth, label);
+    const double distance =
+      std::hypot(found[0] - truth[0], found[1] - truth[1], found[2] - truth[2]);
+    EXPECT_LT(distance, atlasGrid.Geometry.Spacing[0]) << "label " << label;
+  }
+}
+
+// The labels of a small phantom lose some Dice to resampling alone; the
+// registration may lose little more than that.
+TEST_F(RegistrationTest, MovedCopiesAreSegmentedNearlyAsWellAsAnExactAlignmentWould)
+{
+  const Motion motions[] = { { "aligned", { 0, 0, 0 }, 0.0, 1.0 },
+                             { "shifted", { 7.0, 5.0, -4.0 }, 0.0, 1.0 },
+                             { "rotated", { 0, 0, 0 }, 10.0, 1.0 },
+                             { "scaled", { 0, 0, 0 }, 0.0, 0.93 },
+                             { "all three", { -5.0, 3.0, 2.0 }, -9.0, 1.06 } };
+  for (const Motion &motion : motions)
+  {
+    const Moved target = Move(atlasGrid, motion);
+    const AtlasRegistration::Result result = Register(atlasGrid, target.Image);
+    ASSERT_TRUE(result.Aligned) << motion.Name << ": " << result.Problem;
+    const double best = MeanDice(Ideal(atlasGrid, motion), target.Truth);
+    EXPECT_GT(MeanDice(result.Labels, target.Truth), best - 0.05) << motion.Name;
+  }
+}
+
+TEST_F(RegistrationTest, TargetOfOtherVoxelSizeAndOrientationIsLabelledOnItsOwnGrid)
+{
+  // The B-spline stage has little to work with on a 20-voxel image and may
+  // lose a little of what the affine stage gained.
+  const std::pair<AtlasRegistration::Mode, double> cases[] = {
+    { AtlasRegistration::Mode::Affine, 0.05 }, { AtlasRegistration::Mode::AffineDeformable, 0.1 }
+  };
+  for (const auto &[stages, tolerance] : cases)
+  {
+    settings.Stages = stages;
+    // 3 mm voxels, x running right to left, y and z axes swapped.
+    Grid grid{ { 21, 18, 20 }, {} };
+    grid.Geometry.Spacing = { 3.0, 3.5, 3.0 };
+    grid.Geometry.Direction = { { { -1, 0, 0 }, { 0, 0, 1 }, { 0, 1, 0 } } };
+    grid.Geometry.Origin = { 30.0, -28.5, -29.75 };
+    const Motion motion{ "", { 2.0, 1.0, 0.0 }, 5.0, 1.0 };
+    const Moved target = Move(grid, motion);
+    const AtlasRegistration::Result result = Register(grid, target.Image);
+    ASSERT_TRUE(result.Aligned) << result.Problem;
+    EXPECT_EQ(result.Labels.Size(), grid.Size);
+    EXPECT_EQ(result.Image.Size(), grid.Size);
+    EXPECT_GT(MeanDice(result.Labels, target.Truth),
+              MeanDice(Ideal(grid, motion), target.Truth) - tolerance);
+  }
+}
+
+TEST_F(RegistrationTest, ImageWithoutStructureIsNotAligned)
+{
+  const Volume<float> flat(atlasGrid.Size, 50.0f);
+  const AtlasRegistration::Result result = Register(atlasGrid, flat);
+  EXPECT_FALSE(result.Aligned);
+  EXPECT_FALSE(result.Problem.empty());
+  EXPECT_EQ(result.Labels.VoxelCount(), 0u);
+}
+
+} // namespace
+} // namespace quilor
