@@ -8,6 +8,9 @@
 //   patch_radius  = 0 .. 5               (default 2)
 //   search_radius = 0 .. 5               (default 1)
 //   threads       = 0 .. 1024, 0 = every core (default 0)
+// and the keys of ClusterSettings, which choose where the targets run.
+
+#include "ClusterSettings.h"
 
 #include <memory>
 #include <string>
@@ -32,6 +35,7 @@ public:
   int PatchRadius;
   int SearchRadius;
   unsigned Threads = 0;
+  ClusterSettings Cluster;
 
   EngineSettings();
 

@@ -1,6 +1,7 @@
 #include "SegmentationEngine.h"
 
 #include "AtlasLibrary.h"
+#include "ClusterRun.h"
 #include "EngineError.h"
 #include "EngineSettings.h"
 #include "LabelFusion.h"
@@ -32,12 +33,15 @@ std::string Seconds(std::chrono::steady_clock::duration elapsed)
 int SegmentationEngine::Run(const std::vector<std::string> &arguments,
                             const std::string &settingsPath)
 {
-  if (arguments.size() != 2)
+  const bool oneTarget = arguments.size() == 4 && arguments[2] == ClusterRun::kTargetOption;
+  if (arguments.size() != 2 && !oneTarget)
   {
     messages_ << kProgram << ": expected 2 arguments, got " << arguments.size() << ".\n"
               << "Usage: " << kProgram << " <ID list file> <atlas count>\n"
+              << "       " << kProgram << " <ID list file> <atlas count> "
+              << ClusterRun::kTargetOption << " <ID>\n"
               << "Segments every image of the ID list after the first <atlas count> ones, "
-                 "which are the atlases.\n"
+                 "which are the atlases, or only the image <ID>.\n"
               << std::flush;
     return kUsage;
   }
@@ -69,10 +73,18 @@ void SegmentationEngine::Segment(const std::vector<std::string> &arguments,
   const Study study = Study::Open(arguments[0], arguments[1]);
   const std::unique_ptr<LabelFusion> fusion = settings.MakeFusion();
   const std::size_t atlasCount = study.Atlases().size();
+  // The one-target mode narrows the loop below to one target and always
+  // runs here: it is what the cluster's tasks run.
+  const std::string onlyTarget = arguments.size() == 4 ? arguments[3] : "";
+  if (!onlyTarget.empty())
+  {
+    ClusterRun::CheckTarget(study, onlyTarget);
+  }
+  const std::size_t targetCount = onlyTarget.empty() ? study.Targets().size() : 1;
 
-  messages_ << kProgram << ": segmenting " << study.Targets().size() << " image"
-            << (study.Targets().size() == 1 ? "" : "s") << " in " << study.DataDirectory()
-            << " with " << atlasCount << " atlas" << (atlasCount == 1 ? "" : "es") << " by "
+  messages_ << kProgram << ": segmenting " << targetCount << " image"
+            << (targetCount == 1 ? "" : "s") << " in " << study.DataDirectory() << " with "
+            << atlasCount << " atlas" << (atlasCount == 1 ? "" : "es") << " by "
             << (settings.FusionMethod == EngineSettings::Method::Majority
                   ? std::string("majority voting")
                   : "patch-based label fusion (patch radius " +
@@ -80,6 +92,11 @@ void SegmentationEngine::Segment(const std::vector<std::string> &arguments,
                       std::to_string(settings.SearchRadius) + ")")
             << ".\n"
             << std::flush;
+  if (onlyTarget.empty() && settings.Cluster.Where == ClusterSettings::Scheduler::Slurm)
+  {
+    ClusterRun(progress_, messages_).Run(study, settings.Cluster);
+    return;
+  }
 
   ProgressReporter progress(progress_);
   progress.Start("ReadAtlases", "Reading " + std::to_string(atlasCount) + " atlases");
@@ -105,6 +122,10 @@ void SegmentationEngine::Segment(const std::vector<std::string> &arguments,
 
   for (const Study::Entry &target : study.Targets())
   {
+    if (!onlyTarget.empty() && target.ID != onlyTarget)
+    {
+      continue;
+    }
     progress.Start(fusion->Name(), "Segmenting image " + target.ID);
     const Volume<float> image = target.Image.ReadIntensities();
     const Volume<std::int32_t> segmentation =
