@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   libnifti2-dev mricron-data
   valgrind
+  slurm-wlm slurm-client munge
   libpng-dev zlib1g-dev
   desktop-file-utils lintian dpkg-dev librsvg2-bin man-db
 )

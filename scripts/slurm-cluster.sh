@@ -89,6 +89,12 @@ done
 
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
+# A cluster left by an earlier start that was never stopped goes first,
+# with its state.
+if [ -f "$dir/slurm.conf" ]; then
+  "$0" stop "$dir"
+fi
+rm -rf "$dir/munge" "$dir/state" "$dir/spool"
 mkdir -p "$dir/munge" "$dir/state" "$dir/spool"
 chmod 700 "$dir/munge"
 

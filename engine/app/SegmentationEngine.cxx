@@ -70,21 +70,21 @@ void SegmentationEngine::Segment(const std::vector<std::string> &arguments,
 {
   const auto started = std::chrono::steady_clock::now();
   const EngineSettings settings = EngineSettings::Read(settingsPath);
-  const Study study = Study::Open(arguments[0], arguments[1]);
-  const std::unique_ptr<LabelFusion> fusion = settings.MakeFusion();
-  const std::size_t atlasCount = study.Atlases().size();
-  // The one-target mode narrows the loop below to one target and always
-  // runs here: it is what the cluster's tasks run.
+  // The one-target mode narrows the study to one target, whose files alone
+  // are read besides the atlases, and always runs here: the cluster's tasks
+  // run it.
   const std::string onlyTarget = arguments.size() == 4 ? arguments[3] : "";
+  const Study study = Study::Open(arguments[0], arguments[1], onlyTarget);
   if (!onlyTarget.empty())
   {
     ClusterRun::CheckTarget(study, onlyTarget);
   }
-  const std::size_t targetCount = onlyTarget.empty() ? study.Targets().size() : 1;
+  const std::unique_ptr<LabelFusion> fusion = settings.MakeFusion();
+  const std::size_t atlasCount = study.Atlases().size();
 
-  messages_ << kProgram << ": segmenting " << targetCount << " image"
-            << (targetCount == 1 ? "" : "s") << " in " << study.DataDirectory() << " with "
-            << atlasCount << " atlas" << (atlasCount == 1 ? "" : "es") << " by "
+  messages_ << kProgram << ": segmenting " << study.Targets().size() << " image"
+            << (study.Targets().size() == 1 ? "" : "s") << " in " << study.DataDirectory()
+            << " with " << atlasCount << " atlas" << (atlasCount == 1 ? "" : "es") << " by "
             << (settings.FusionMethod == EngineSettings::Method::Majority
                   ? std::string("majority voting")
                   : "patch-based label fusion (patch radius " +
@@ -122,10 +122,6 @@ void SegmentationEngine::Segment(const std::vector<std::string> &arguments,
 
   for (const Study::Entry &target : study.Targets())
   {
-    if (!onlyTarget.empty() && target.ID != onlyTarget)
-    {
-      continue;
-    }
     progress.Start(fusion->Name(), "Segmenting image " + target.ID);
     const Volume<float> image = target.Image.ReadIntensities();
     const Volume<std::int32_t> segmentation =

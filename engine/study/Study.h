@@ -33,8 +33,11 @@ public:
   // outside 1 to count - 1; an ID is incomplete, holds a path separator or is
   // listed twice; any image or atlas segmentation pair fails
   // AnalyzeImage::Open or has other dimensions than the first atlas's image;
-  // or the study directory cannot be written.
-  static Study Open(const std::string &idListPath, const std::string &atlasCountText);
+  // or the study directory cannot be written. With onlyTarget, the study
+  // holds that one target and no other target's pair is looked at; it
+  // holds no target when onlyTarget is not one.
+  static Study Open(const std::string &idListPath, const std::string &atlasCountText,
+                    const std::string &onlyTarget = "");
 
   const std::string &IDListPath() const { return idListPath_; }
   const std::string &DataDirectory() const { return dataDirectory_; }
