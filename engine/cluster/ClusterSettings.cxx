@@ -113,6 +113,9 @@ bool ClusterSettings::Accept(const std::string &key, const std::string &value,
   {
     Require(!value.empty() && value.find('\\') == std::string::npos, where, key, value,
             "it must be a folder path without backslashes.");
+    Require(value.find("_seg_000") == std::string::npos &&
+              value.find("_cbq_000") == std::string::npos,
+            where, key, value, "a name like a study's data files would be taken for one.");
     JobFolder = value;
   }
   else

@@ -13,7 +13,8 @@
 //                     form -x or --name[=value]
 //   job_folder      = folder for the job script, logs and task status; a
 //                     relative path lies in the study directory (default
-//                     .quilor-jobs in the study directory)
+//                     .quilor-jobs in the study directory); no name of
+//                     a study data file (_seg_000, _cbq_000)
 // Every value is checked as it is read; none of them is ever handed to a
 // shell: sbatch gets them as separate arguments.
 

@@ -404,6 +404,8 @@ const BadSetting kBadSettings[] = {
     "the engine sets the job's array" },
   { "ShortOptionOfTheEngine", "scheduler = slurm\nsbatch_options = -a1-3\n",
     "sbatch_options \"-a1-3\"" },
+  { "JobFolderLikeAResult", "scheduler = slurm\njob_folder = 09_seg_000\n",
+    "the job_folder \"09_seg_000\" is not allowed" },
   { "UnknownKey", "scheduler = slurm\nqueue = long\n", "the setting \"queue\" is unknown" },
   // Bad input fails as in local mode: nothing is submitted.
   { "MissingTargetImage", "scheduler = slurm\n#remove 11\n",
