@@ -461,6 +461,62 @@ TEST(ClusterTest, FailedTargetsAreNamedWithTheirLogsAndTheOthersWritten)
   EXPECT_EQ(study.FilesHolding(".writing-"), std::vector<std::string>{});
 }
 
+// Returns the pids of the processes that run the program at path with
+// argument as their last argument.
+std::vector<pid_t> ProcessesWithLastArgument(const std::string &path, const std::string &argument)
+{
+  std::vector<pid_t> pids;
+  for (const auto &entry : std::filesystem::directory_iterator("/proc"))
+  {
+    const std::string command = ScratchDirectory::ReadFile((entry.path() / "cmdline").string());
+    const std::string tail = std::string("\0", 1) + argument + std::string("\0", 1);
+    if (command.c_str() == path && command.size() > tail.size() &&
+        command.compare(command.size() - tail.size(), tail.size(), tail) == 0)
+    {
+      pids.push_back(std::stoi(entry.path().filename().string()));
+    }
+  }
+  return pids;
+}
+
+TEST(ClusterTest, TaskKilledOnTheNodeIsNamed)
+{
+  DemoStudy study;
+  const Engine engine("scheduler = slurm\npatch_radius = 5\nsearch_radius = 5\nthreads = 1\n");
+  Child run(engine.Path(), { study.IDList(), kAtlasCount });
+  const std::string job = run.WaitForErr("submitted SLURM job ([0-9]+)", 60);
+  ASSERT_NE(job, "") << run.Err();
+  std::vector<pid_t> task;
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while ((task = ProcessesWithLastArgument(engine.Path(), "10")).empty() && Clock::now() < deadline)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(task.size(), 1u) << QueueOf(job);
+  kill(task[0], SIGKILL);
+  // The other tasks would take minutes: cancel them once 10's status is in.
+  const auto statusDeadline = Clock::now() + std::chrono::seconds(30);
+  const std::string err = run.WaitForErr(" are in (/[^\n]*/)\n", 10);
+  while (ScratchDirectory::ReadFile(err + "task-1.status").empty() && Clock::now() < statusDeadline)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  Shell("scancel " + job + "_0 " + job + "_2 " + job + "_3");
+  ASSERT_TRUE(run.Wait(120)) << run.Err();
+  EXPECT_EQ(run.ExitStatus(), 1) << run.Err();
+  EXPECT_NE(run.Err().find("target 10 failed (exit status 137); log " + err + "task-1.log"),
+            std::string::npos)
+    << run.Err();
+  for (const std::string id : { "09", "11", "12" })
+  {
+    EXPECT_NE(run.Err().find("target " + id + " failed (its task ended without an exit status"),
+              std::string::npos)
+      << id << run.Err();
+  }
+  EXPECT_EQ(QueueOf(job), "");
+  EXPECT_EQ(study.FilesHolding(".writing-"), std::vector<std::string>{});
+}
+
 TEST(ClusterTest, StopSignalCancelsTheJob)
 {
   DemoStudy study;
