@@ -12,6 +12,7 @@ packages=(
   libnifti2-dev mricron-data
   libinsighttoolkit5-dev elastix
   valgrind
+  slurm-wlm slurm-client munge
   libpng-dev zlib1g-dev
   desktop-file-utils lintian dpkg-dev librsvg2-bin man-db
 )

@@ -148,12 +148,13 @@ EngineSettings EngineSettings::Read(const std::string &path)
     {
       settings.Threads = static_cast<unsigned>(ParseNumber(value, 0, 1024, where));
     }
-    else
+    else if (!settings.Cluster.Accept(key, value, where))
     {
       throw EngineError(where + ": the setting \"" + key +
                         "\" is unknown; known are method, patch_radius, search_radius, "
-                        "threads, registration, metric, levels, iterations and "
-                        "least_similarity.");
+                        "threads, registration, metric, levels, iterations, "
+                        "least_similarity, " +
+                        ClusterSettings::KeyList() + ".");
     }
   }
   return settings;

@@ -8,13 +8,15 @@
 //   patch_radius  = 0 .. 5               (default 2)
 //   search_radius = 0 .. 5               (default 1)
 //   threads       = 0 .. 1024, 0 = every core (default 0)
-//   registration  = none | affine | affine+deformable (default affine+deformable)
+//   registration  = none | affine | affine+deformable (default affine)
 //   metric        = mattes | correlation  (default mattes)
 //   levels        = 1 .. 5                (default 3)
 //   iterations    = 1 .. 1000             (default 100, per level and stage)
 //   least_similarity = a number            (default 0.1 for mattes, 0.2 for correlation)
+// and the keys of ClusterSettings, which choose where the targets run.
 
 #include "AtlasRegistration.h"
+#include "ClusterSettings.h"
 
 #include <memory>
 #include <string>
@@ -40,6 +42,7 @@ public:
   int SearchRadius;
   unsigned Threads = 0;
   AtlasRegistration::Settings Registration;
+  ClusterSettings Cluster;
 
   EngineSettings();
 

@@ -2,6 +2,7 @@
 
 #include "AtlasLibrary.h"
 #include "AtlasRegistration.h"
+#include "ClusterRun.h"
 #include "EngineError.h"
 #include "EngineSettings.h"
 #include "LabelFusion.h"
@@ -57,12 +58,15 @@ Volume<float> SegmentationEngine::ReadImage(const AnalyzeImage &image)
 int SegmentationEngine::Run(const std::vector<std::string> &arguments,
                             const std::string &settingsPath)
 {
-  if (arguments.size() != 2)
+  const bool oneTarget = arguments.size() == 4 && arguments[2] == ClusterRun::kTargetOption;
+  if (arguments.size() != 2 && !oneTarget)
   {
     messages_ << kProgram << ": expected 2 arguments, got " << arguments.size() << ".\n"
               << "Usage: " << kProgram << " <ID list file> <atlas count>\n"
+              << "       " << kProgram << " <ID list file> <atlas count> "
+              << ClusterRun::kTargetOption << " <ID>\n"
               << "Segments every image of the ID list after the first <atlas count> ones, "
-                 "which are the atlases.\n"
+                 "which are the atlases, or only the image <ID>.\n"
               << std::flush;
     return kUsage;
   }
@@ -92,7 +96,15 @@ std::size_t SegmentationEngine::Segment(const std::vector<std::string> &argument
   const EngineSettings settings = EngineSettings::Read(settingsPath);
   const AtlasRegistration::Settings &registration = settings.Registration;
   const bool registering = registration.Stages != AtlasRegistration::Mode::None;
-  const Study study = Study::Open(arguments[0], arguments[1], !registering);
+  // The one-target mode narrows the study to one target, whose files alone
+  // are read besides the atlases, and always runs here: the cluster's tasks
+  // run it.
+  const std::string onlyTarget = arguments.size() == 4 ? arguments[3] : "";
+  const Study study = Study::Open(arguments[0], arguments[1], !registering, onlyTarget);
+  if (!onlyTarget.empty())
+  {
+    ClusterRun::CheckTarget(study, onlyTarget);
+  }
   const std::unique_ptr<LabelFusion> fusion = settings.MakeFusion();
   const AtlasLibrary::Preparation preparation = fusion->LibraryPreparation();
   const std::size_t atlasCount = study.Atlases().size();
@@ -127,6 +139,12 @@ std::size_t SegmentationEngine::Segment(const std::vector<std::string> &argument
                   : ", after affine and deformable registration")
             << ".\n"
             << std::flush;
+  if (onlyTarget.empty() && settings.Cluster.Where == ClusterSettings::Scheduler::Slurm)
+  {
+    // A task reads the atlases, aligns them when registering, and segments.
+    ClusterRun(progress_, messages_).Run(study, settings.Cluster, registering ? 3 : 2);
+    return 0;
+  }
 
   // Atlas images are read only when registration or the fusion uses them.
   const bool readImages = registering || preparation.Intensities;

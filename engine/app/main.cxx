@@ -1,4 +1,4 @@
-// QUILOR_command.exe <ID list file> <atlas count>
+// QUILOR_command.exe <ID list file> <atlas count> [--target <ID>]
 //
 // Segments the images of a study by fusing the labels of its atlases; see
 // SegmentationEngine. Exit status 0 means every image was segmented.

@@ -33,7 +33,7 @@ public:
 
   struct Settings
   {
-    Mode Stages = Mode::AffineDeformable;
+    Mode Stages = Mode::Affine;
     Metric Similarity = Metric::MutualInformation;
     int Levels = 3; // pyramid levels, the finest at full resolution
     int Iterations = 100; // most optimiser iterations per level

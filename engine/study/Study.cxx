@@ -71,7 +71,8 @@ int Study::ParseAtlasCount(const std::string &text)
   return value;
 }
 
-Study Study::Open(const std::string &idListPath, const std::string &atlasCountText, bool sameGrid)
+Study Study::Open(const std::string &idListPath, const std::string &atlasCountText, bool sameGrid,
+                  const std::string &onlyTarget)
 {
   Study study;
   // A bare file name lies in the current directory.
@@ -123,6 +124,10 @@ Study Study::Open(const std::string &idListPath, const std::string &atlasCountTe
   for (int i = 0; i < count; ++i)
   {
     const bool isAtlas = i < atlasCount;
+    if (!isAtlas && !onlyTarget.empty() && IDText(ids[i]) != onlyTarget)
+    {
+      continue;
+    }
     Entry entry{ IDText(ids[i]), HeaderName(study.dataDirectory_, ids[i], kSegmentationSuffix),
                  AnalyzeImage::Open(HeaderName(study.dataDirectory_, ids[i], kImageSuffix)),
                  std::nullopt };

@@ -35,8 +35,10 @@ public:
   // AnalyzeImage::Open or has other dimensions than the first atlas's image
   // (with sameGrid; without it, only an atlas's segmentation must have the
   // dimensions of its own image); or the study directory cannot be written.
+  // With onlyTarget, the study holds that one target and no other target's
+  // pair is looked at; it holds no target when onlyTarget is not one.
   static Study Open(const std::string &idListPath, const std::string &atlasCountText,
-                    bool sameGrid = true);
+                    bool sameGrid = true, const std::string &onlyTarget = "");
 
   const std::string &IDListPath() const { return idListPath_; }
   const std::string &DataDirectory() const { return dataDirectory_; }

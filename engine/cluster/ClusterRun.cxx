@@ -1,0 +1,401 @@
+// The engine's run of a study's targets as one SLURM array job.
+#include "ClusterRun.h"
+
+#include "ChildProcess.h"
+#include "EngineError.h"
+#include "ProgressReporter.h"
+#include "SlurmJob.h"
+#include "Study.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace quilor
+{
+
+namespace
+{
+
+constexpr const char kProgram[] = "QUILOR_command";
+
+// Polls between two looks at the queue, and the seconds between polls.
+constexpr int kPollsPerQueueLook = 4;
+constexpr auto kPollInterval = std::chrono::milliseconds(500);
+
+// Looks at the queue after which a task that left it without a status file
+// counts as lost (its status may take a moment to show on shared storage).
+constexpr int kLostAfterLooks = 3;
+
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void NoteSignal(int signal)
+{
+  g_signal = signal;
+}
+
+constexpr int kStopSignals[] = { SIGINT, SIGTERM, SIGHUP };
+
+// Catches the stop signals while it lives and puts the earlier handlers
+// back when it goes.
+class SignalCatcher
+{
+public:
+  SignalCatcher()
+  {
+    g_signal = 0;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = NoteSignal;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < 3; ++i)
+    {
+      sigaction(kStopSignals[i], &action, &saved_[i]);
+    }
+  }
+  ~SignalCatcher() { Restore(); }
+  SignalCatcher(const SignalCatcher &) = delete;
+  SignalCatcher &operator=(const SignalCatcher &) = delete;
+
+  void Restore()
+  {
+    for (int i = 0; i < 3; ++i)
+    {
+      sigaction(kStopSignals[i], &saved_[i], nullptr);
+    }
+  }
+
+private:
+  struct sigaction saved_[3];
+};
+
+std::string ExecutablePath()
+{
+  char buffer[4096];
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0)
+  {
+    throw EngineError("the engine cannot find its own executable for the cluster's tasks.");
+  }
+  return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+std::string ReadText(const std::string &path)
+{
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Returns the fraction of its work that a task's progress lines show, out
+// of steps filters.
+double TaskFraction(const std::string &lines, int steps)
+{
+  int ended = 0;
+  bool open = false;
+  double last = 0.0;
+  std::istringstream text(lines);
+  for (std::string line; std::getline(text, line);)
+  {
+    if (line.rfind("<filter-start>", 0) == 0)
+    {
+      open = true;
+      last = 0.0;
+    }
+    else if (line.rfind("<filter-progress>", 0) == 0)
+    {
+      last = std::atof(line.c_str() + std::strlen("<filter-progress>"));
+    }
+    else if (line.rfind("<filter-end>", 0) == 0)
+    {
+      ++ended;
+      open = false;
+    }
+  }
+  return std::min(0.99, (ended + (open ? last : 0.0)) / steps);
+}
+
+// Returns the line of a task's log that best says why it failed: the
+// engine's last message or SLURM's last error, or "".
+std::string FailureReason(const std::string &log)
+{
+  std::istringstream text(log);
+  std::string reason;
+  for (std::string line; std::getline(text, line);)
+  {
+    const bool engine = line.rfind(std::string(kProgram) + ": ", 0) == 0 &&
+                        line.find(": wrote ") == std::string::npos &&
+                        line.find(": segmenting ") == std::string::npos;
+    if (engine || line.find("error:") != std::string::npos)
+    {
+      reason = line;
+    }
+  }
+  return reason;
+}
+
+// Returns "YYYYmmdd-HHMMSS-<pid>" for the current time.
+std::string RunName()
+{
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return std::string(text) + "-" + std::to_string(getpid());
+}
+
+struct Task
+{
+  std::string ID;
+  std::string SegmentationPath;
+  bool Ended = false;
+  int Status = -1; // -1: ended without a status file
+  int MissingLooks = 0;
+  double Fraction = 0.0;
+};
+
+} // namespace
+
+void ClusterRun::CheckTarget(const Study &study, const std::string &id)
+{
+  for (const Study::Entry &target : study.Targets())
+  {
+    if (target.ID == id)
+    {
+      return;
+    }
+  }
+  throw EngineError(study.IDListPath() + ": \"" + id +
+                    "\" is not the ID of an image to segment (one listed after the atlases).");
+}
+
+std::string ClusterRun::JobFolderBase(const Study &study, const ClusterSettings &settings)
+{
+  std::string base = settings.JobFolder.empty() ? ClusterSettings::kDefaultJobFolder
+                                                : settings.JobFolder;
+  if (base[0] != '/')
+  {
+    base = study.DataDirectory() + base;
+  }
+  if (base[0] != '/')
+  {
+    base = std::filesystem::current_path().string() + "/" + base;
+  }
+  if (base.back() != '/')
+  {
+    base += '/';
+  }
+  return base;
+}
+
+void ClusterRun::Run(const Study &study, const ClusterSettings &settings, int stepsPerTask)
+{
+  for (const char *command : { "sbatch", "squeue", "scancel" })
+  {
+    if (ChildProcess::FindOnPath(command).empty())
+    {
+      throw EngineError(std::string("the scheduler is slurm, but ") + command +
+                        " is not on PATH; install SLURM's client commands (Debian package "
+                        "slurm-client) or set scheduler = local in the settings file.");
+    }
+  }
+  const std::string engine = ExecutablePath();
+  const std::string idList = std::filesystem::absolute(study.IDListPath()).string();
+  std::vector<Task> tasks;
+  std::vector<std::string> ids;
+  for (const Study::Entry &target : study.Targets())
+  {
+    tasks.push_back({ target.ID, target.SegmentationHeaderPath });
+    ids.push_back(target.ID);
+  }
+
+  const std::string base = JobFolderBase(study, settings);
+  std::error_code error;
+  const bool madeBase = std::filesystem::create_directories(base, error);
+  const std::string folder = base + RunName() + "/";
+  if (error || mkdir(folder.c_str(), 0755) != 0)
+  {
+    throw EngineError(folder + ": the job folder cannot be made (" +
+                      (error ? error.message() : std::string(std::strerror(errno))) + ").");
+  }
+
+  SignalCatcher catcher;
+  std::optional<SlurmJob> submitted;
+  try
+  {
+    submitted = SlurmJob::Submit(folder, engine, idList, static_cast<int>(study.Atlases().size()),
+                                 ids, settings);
+  }
+  catch (const EngineError &)
+  {
+    std::filesystem::remove_all(folder, error);
+    if (madeBase)
+    {
+      std::filesystem::remove(base, error);
+    }
+    throw;
+  }
+  const SlurmJob &job = *submitted;
+  const auto started = std::chrono::steady_clock::now();
+  messages_ << kProgram << ": submitted SLURM job " << job.ID() << " with " << tasks.size()
+            << " task" << (tasks.size() == 1 ? "" : "s") << "; its script, logs and task status "
+            << "are in " << folder << "\n"
+            << std::flush;
+
+  ProgressReporter progress(progress_);
+  progress.Start("SlurmArrayJob",
+                 "Segmenting " + std::to_string(tasks.size()) + " images as SLURM job " + job.ID());
+  bool silent = false;
+  std::chrono::steady_clock::time_point silentSince;
+  for (int poll = 0;; ++poll)
+  {
+    if (g_signal)
+    {
+      catcher.Restore();
+      CancelAndStop(job, g_signal);
+    }
+    std::size_t ended = 0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+    {
+      Task &task = tasks[i];
+      if (!task.Ended)
+      {
+        const std::string status = ReadText(job.StatusPath(static_cast<int>(i)));
+        if (!status.empty())
+        {
+          task.Ended = true;
+          task.Status = std::atoi(status.c_str());
+          if (task.Status == 0)
+          {
+            messages_ << kProgram << ": wrote " << task.SegmentationPath << "\n" << std::flush;
+          }
+        }
+        else
+        {
+          task.Fraction =
+            TaskFraction(ReadText(job.ProgressPath(static_cast<int>(i))), stepsPerTask);
+        }
+      }
+      ended += task.Ended;
+      sum += task.Ended ? 1.0 : task.Fraction;
+    }
+    progress.Progress(sum / tasks.size());
+    if (ended == tasks.size())
+    {
+      break;
+    }
+    if (poll % kPollsPerQueueLook == kPollsPerQueueLook - 1)
+    {
+      const auto active = job.ActiveTasks();
+      if (!active)
+      {
+        const auto now = std::chrono::steady_clock::now();
+        if (!silent)
+        {
+          silent = true;
+          silentSince = now;
+        }
+        if (now - silentSince > std::chrono::duration<double>(kControllerSeconds))
+        {
+          job.Cancel();
+          throw EngineError("the SLURM controller has not answered squeue for " +
+                            std::to_string(int(kControllerSeconds)) + " s; SLURM job " + job.ID() +
+                            " may still run (cancel it with scancel " + job.ID() +
+                            "); its folder is " + folder);
+        }
+      }
+      else
+      {
+        silent = false;
+        for (std::size_t i = 0; i < tasks.size(); ++i)
+        {
+          Task &task = tasks[i];
+          if (!task.Ended && !active->count(static_cast<int>(i)) &&
+              ++task.MissingLooks >= kLostAfterLooks)
+          {
+            task.Ended = true;
+          }
+        }
+      }
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  progress.End();
+
+  int failed = 0;
+  for (std::size_t i = 0; i < tasks.size(); ++i)
+  {
+    const Task &task = tasks[i];
+    if (task.Status == 0)
+    {
+      continue;
+    }
+    ++failed;
+    const std::string log = job.LogPath(static_cast<int>(i));
+    const std::string reason = FailureReason(ReadText(log));
+    messages_ << kProgram << ": target " << task.ID << " failed "
+              << (task.Status < 0 ? std::string("(its task ended without an exit status: killed, "
+                                                "cancelled or its node failed)")
+                                  : "(exit status " + std::to_string(task.Status) + ")")
+              << "; log " << log << (reason.empty() ? "" : ": " + reason) << "\n"
+              << std::flush;
+  }
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
+  if (failed > 0)
+  {
+    throw EngineError(std::to_string(failed) + " of " + std::to_string(tasks.size()) +
+                      " targets failed in SLURM job " + job.ID() +
+                      "; the segmentations of the others are written.");
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", seconds.count());
+  messages_ << kProgram << ": SLURM job " << job.ID() << " segmented every target in " << text
+            << " s.\n"
+            << std::flush;
+}
+
+void ClusterRun::CancelAndStop(const SlurmJob &job, int signal)
+{
+  messages_ << kProgram << ": " << strsignal(signal) << ": cancelling SLURM job " << job.ID()
+            << "\n"
+            << std::flush;
+  bool gone = false;
+  if (job.Cancel())
+  {
+    // Wait until the node has ended the tasks, so that their temporary
+    // files are gone when the engine ends.
+    const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(kControllerSeconds);
+    while (!gone && std::chrono::steady_clock::now() < deadline)
+    {
+      const auto active = job.ActiveTasks();
+      gone = active && active->empty();
+      if (!gone)
+      {
+        std::this_thread::sleep_for(kPollInterval);
+      }
+    }
+  }
+  messages_ << kProgram << ": SLURM job " << job.ID()
+            << (gone ? " is cancelled" : " could not be seen to end; check it with squeue")
+            << "; the segmentations of tasks that ended stay in place.\n"
+            << std::flush;
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+  _exit(128 + signal);
+}
+
+} // namespace quilor
