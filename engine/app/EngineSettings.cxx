@@ -1,6 +1,7 @@
 #include "EngineSettings.h"
 
 #include "EngineError.h"
+#include "Trim.h"
 #include "MajorityVoting.h"
 #include "PatchBasedFusion.h"
 
@@ -16,16 +17,6 @@ namespace quilor
 
 namespace
 {
-
-std::string Trim(const std::string &text)
-{
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos)
-  {
-    return "";
-  }
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
 
 // Returns value as a whole number within low..high, or throws naming where.
 int ParseNumber(const std::string &value, int low, int high, const std::string &where)

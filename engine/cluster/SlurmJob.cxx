@@ -3,6 +3,7 @@
 
 #include "ChildProcess.h"
 #include "EngineError.h"
+#include "Trim.h"
 
 #include <charconv>
 #include <fstream>
@@ -14,17 +15,6 @@ namespace quilor
 
 namespace
 {
-
-// Returns text without blanks and line ends around it.
-std::string Trim(const std::string &text)
-{
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos)
-  {
-    return "";
-  }
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 // Returns path with every % doubled, as sbatch's file name patterns want it.
 std::string PatternText(const std::string &path)
