@@ -117,18 +117,31 @@ TEST_F(Panel, EmptyHelpMenuIsLeftAlone)
   bare->SetApplication(PanelEnvironment::App);
   bare->Create();
   vtkKWMenu *help = bare->GetHelpMenu();
-  int items = help->GetNumberOfItems();
+  ASSERT_NE(help, nullptr);
+  ASSERT_EQ(help->GetNumberOfItems(), 0) << "a window without help support has an empty Help menu";
   this->Gui->SetWin(bare);
   EXPECT_EQ(this->Gui->Run(), 1);
-  EXPECT_EQ(help->GetNumberOfItems(), items);
-  if (items == 0)
-  {
-    EXPECT_EQ(Eval(std::string(help->GetWidgetName()) + " index end"), "none");
-  }
+  EXPECT_EQ(help->GetNumberOfItems(), 0);
+  EXPECT_EQ(Eval(std::string(help->GetWidgetName()) + " index end"), "none");
   this->Gui->Delete();
   this->Gui = TestPanel::New();
   bare->Close();
   bare->Delete();
+}
+
+TEST_F(Panel, HelpMenuKeepsItsItems)
+{
+  vtkKWMenu *help = PanelEnvironment::Win->GetHelpMenu();
+  const std::string menu = help->GetWidgetName();
+  const int items = help->GetNumberOfItems();
+  ASSERT_GT(items, 0) << "a window with help support has an About item";
+  const std::string label = Eval(menu + " entrycget end -label");
+  ASSERT_EQ(this->Gui->Run(), 1);
+  ASSERT_EQ(this->Gui->Run(), 1);
+  EXPECT_EQ(help->GetNumberOfItems(), items) << "the panel takes over the last item, adds none";
+  EXPECT_EQ(Eval(menu + " entrycget end -label"), label);
+  EXPECT_EQ(Eval(menu + " entrycget end -command"),
+            std::string(this->Gui->GetTclName()) + " ShowHelpAboutDialog");
 }
 
 TEST_F(Panel, PanelNeverRunReleasesOnlyItsBuffer)

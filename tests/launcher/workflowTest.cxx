@@ -21,7 +21,6 @@
 #include <new>
 #include <dirent.h>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -194,15 +193,29 @@ protected:
   {
     if (!path.empty())
     {
-      std::string dir = path.substr(0, path.rfind('/'));
-      EXPECT_EQ(this->Gui->FileBrowser()->OpenDirectory(dir.c_str()), 1) << dir;
-      EXPECT_EQ(this->Gui->FileBrowser()->GetFileListTable()->SelectFileName(path.c_str()), 1)
-        << path;
+      EXPECT_TRUE(this->Select(path)) << path;
     }
     else
     {
       this->Gui->FileBrowser()->GetFileListTable()->ClearSelection();
     }
+    return this->PressRun(count);
+  }
+
+  // Opens the folder of 'path' in the file browser and selects 'path'.
+  // Returns true when both succeed.
+  bool Select(const std::string &path)
+  {
+    std::string dir = path.substr(0, path.rfind('/'));
+    return this->Gui->FileBrowser()->OpenDirectory(dir.c_str()) == 1 &&
+           this->Gui->FileBrowser()->GetFileListTable()->SelectFileName(path.c_str()) == 1;
+  }
+
+  // Types 'count' into the entry and presses the start button with what the
+  // browser has selected. Returns what the standard error stream received
+  // meanwhile.
+  std::string PressRun(const std::string &count)
+  {
     this->Gui->AtlasCountEntry()->GetWidget()->SetValue(count.c_str());
 
     std::ostringstream captured;
@@ -260,74 +273,83 @@ TEST_F(Workflow, NothingSelected)
   EXPECT_EQ(Snapshot(this->Root + "/study"), before);
 }
 
+// The state of the engine file that a check case starts from.
+enum class EngineFile
+{
+  Present,
+  Missing,
+  Folder
+};
+
 TEST_F(Workflow, ChecksComeInOrder)
 {
   std::string plain = this->MakeStudy(this->Root + "/study", { "01", "02", "03", "04", "05" }, 4);
   std::string blank = this->MakeStudy(this->Root + "/with blank", { "01", "02", "03" }, 2);
 
-  struct Case
+  // Each case makes its own state before the press and undoes it after, so
+  // that the cases may run in any order.
+  struct Check
   {
     const char *Name;
-    std::function<std::string()> Prepare; // returns the path to select
+    EngineFile Engine;
+    const std::string *Path; // the list to select; none: a fresh study whose
+      // list goes once it is selected
     std::string Count;
     Look Expected;
   };
-  const std::string engine = this->Install + "/QUILOR_command.exe";
-  const std::vector<Case> cases = {
-    { "engine missing, blank in path: the engine message wins",
-      [&] {
-        rename(engine.c_str(), (engine + ".away").c_str());
-        return blank;
-      },
-      "2", Alert("Missing executable file QUILOR_command.exe.") },
-    { "engine is a directory",
-      [&] {
-        mkdir(engine.c_str(), 0755);
-        return plain;
-      },
-      "2", Alert("Missing executable file QUILOR_command.exe.") },
-    { "blank in a directory name",
-      [&] {
-        rmdir(engine.c_str());
-        rename((engine + ".away").c_str(), engine.c_str());
-        return blank;
-      },
-      "2", Alert("Spaces found in the data file path!") },
-    { "ID list missing",
-      [&] {
-        std::string gone = this->MakeStudy(this->Root + "/gone", { "01", "02" }, 1);
-        return gone;
-      },
-      "1", Alert("Missing image ID file.") },
-    { "empty entry", [&] { return plain; }, "", Alert("The number of Atlases is invalid.") },
-    { "zero atlases", [&] { return plain; }, "0", Alert("The number of Atlases is invalid.") },
-    { "negative count", [&] { return plain; }, "-3", Alert("The number of Atlases is invalid.") },
-    { "count equal to the number of IDs", [&] { return plain; }, "5",
+  const Check cases[] = {
+    { "engine missing, blank in path: the engine message wins", EngineFile::Missing, &blank, "2",
+      Alert("Missing executable file QUILOR_command.exe.") },
+    { "engine is a directory", EngineFile::Folder, &plain, "2",
+      Alert("Missing executable file QUILOR_command.exe.") },
+    { "blank in a directory name", EngineFile::Present, &blank, "2",
+      Alert("Spaces found in the data file path!") },
+    { "ID list missing", EngineFile::Present, nullptr, "1", Alert("Missing image ID file.") },
+    { "empty entry", EngineFile::Present, &plain, "", Alert("The number of Atlases is invalid.") },
+    { "zero atlases", EngineFile::Present, &plain, "0",
+      Alert("The number of Atlases is invalid.") },
+    { "negative count", EngineFile::Present, &plain, "-3",
+      Alert("The number of Atlases is invalid.") },
+    { "count equal to the number of IDs", EngineFile::Present, &plain, "5",
       Alert("The number of Atlases is invalid.") },
   };
+  const std::string engine = this->Install + "/QUILOR_command.exe";
+  const std::string away = engine + ".away";
+  const std::string gone = this->Root + "/gone";
   auto before = Snapshot(this->Root);
-  for (const Case &c : cases)
+  for (const Check &c : cases)
   {
-    std::string path = c.Prepare();
-    if (std::string(c.Name) == "ID list missing")
+    if (c.Engine != EngineFile::Present)
     {
-      std::string dir = path.substr(0, path.rfind('/'));
-      ASSERT_EQ(this->Gui->FileBrowser()->OpenDirectory(dir.c_str()), 1);
-      ASSERT_EQ(this->Gui->FileBrowser()->GetFileListTable()->SelectFileName(path.c_str()), 1);
-      unlink(path.c_str());
-      this->Gui->AtlasCountEntry()->GetWidget()->SetValue(c.Count.c_str());
-      std::ostringstream captured;
-      std::streambuf *saved = std::cerr.rdbuf(captured.rdbuf());
-      Eval(std::string(this->Gui->StartButton()->GetWidget()->GetWidgetName()) + " invoke");
-      std::cerr.rdbuf(saved);
-      EXPECT_EQ(captured.str(), "") << c.Name;
-      std::system(("rm -rf '" + dir + "'").c_str());
+      ASSERT_EQ(rename(engine.c_str(), away.c_str()), 0) << c.Name;
+    }
+    if (c.Engine == EngineFile::Folder)
+    {
+      ASSERT_EQ(mkdir(engine.c_str(), 0755), 0) << c.Name;
+    }
+
+    if (c.Path)
+    {
+      EXPECT_EQ(this->Press(*c.Path, c.Count), "") << c.Name;
     }
     else
     {
-      EXPECT_EQ(this->Press(path, c.Count), "") << c.Name;
+      std::string list = this->MakeStudy(gone, { "01", "02" }, 1);
+      ASSERT_TRUE(this->Select(list)) << c.Name;
+      unlink(list.c_str());
+      EXPECT_EQ(this->PressRun(c.Count), "") << c.Name;
+      EXPECT_EQ(std::system(("rm -rf '" + gone + "'").c_str()), 0);
     }
     EXPECT_EQ(this->Status(), c.Expected) << c.Name;
+
+    if (c.Engine == EngineFile::Folder)
+    {
+      ASSERT_EQ(rmdir(engine.c_str()), 0) << c.Name;
+    }
+    if (c.Engine != EngineFile::Present)
+    {
+      ASSERT_EQ(rename(away.c_str(), engine.c_str()), 0) << c.Name;
+    }
   }
   EXPECT_TRUE(this->EngineCalls().empty());
   EXPECT_EQ(Snapshot(this->Root), before) << "a run that a check ended writes nothing";
@@ -369,10 +391,6 @@ TEST_F(Workflow, AtlasCountRange)
 
 TEST_F(Workflow, MissingDataFiles)
 {
-  struct Case
-  {
-    const char *Missing;
-  };
   for (const char *missing :
        { "03_cbq_000.hdr", "05_cbq_000.img", "02_seg_000.img", "01_seg_000.hdr" })
   {
