@@ -5,6 +5,8 @@
 // window, panel), in the benchmark's own process, with the start button
 // pressed through Tk as a user's click would.
 
+#include "TkSession.h"
+
 #include <string>
 
 class BenchPanel;
@@ -49,6 +51,7 @@ public:
   Area StatusArea();
 
 private:
+  LauncherSession Session;
   Tcl_Interp *Interp = nullptr;
   vtkKWApplication *App = nullptr;
   vtkKWWindowBase *Win = nullptr;

@@ -2,7 +2,7 @@
 // browser and the start button pressed through Tk; the engine is a small
 // script beside a stand-in installation folder that records what it got.
 
-#include "TestPanel.h"
+#include "LauncherRun.h"
 
 #include "QUILORGlobals.h"
 #include "vtkKWEntry.h"
@@ -35,35 +35,16 @@ namespace
 
 const char kAlertColor[] = "#ff0000";
 const char kAlertFont[] = "system 12 bold";
-const char kPlainColor[] = "#000000";
-const char kPlainFont[] = "system 12 normal";
 const char kDataFileLine[] = "Please check if all .hdr and .img file exist!\n";
-
-struct Look
-{
-  std::string Text;
-  std::string Color;
-  std::string Font;
-};
-
-std::ostream &operator<<(std::ostream &os, const Look &l)
-{
-  return os << '"' << l.Text << "\" " << l.Color << " " << l.Font;
-}
-
-bool operator==(const Look &a, const Look &b)
-{
-  return a.Text == b.Text && a.Color == b.Color && a.Font == b.Font;
-}
 
 Look Alert(const std::string &text)
 {
-  return { text, kAlertColor, kAlertFont };
+  return Look::Alert(text);
 }
 
 Look Plain(const std::string &text)
 {
-  return { text, kPlainColor, kPlainFont };
+  return Look::Plain(text);
 }
 
 void WriteFile(const std::string &path, const std::string &content)
@@ -86,181 +67,28 @@ bool Exists(const std::string &path)
   return lstat(path.c_str(), &st) == 0;
 }
 
-// Returns every file below 'dir' with its content.
-std::map<std::string, std::string> Snapshot(const std::string &dir)
-{
-  std::map<std::string, std::string> files;
-  DIR *d = opendir(dir.c_str());
-  if (!d)
-  {
-    return files;
-  }
-  while (dirent *e = readdir(d))
-  {
-    std::string name = e->d_name;
-    if (name == "." || name == "..")
-    {
-      continue;
-    }
-    std::string path = dir + "/" + name;
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    {
-      for (auto &f : Snapshot(path))
-      {
-        files[f.first] = f.second;
-      }
-    }
-    else
-    {
-      files[path] = ReadFile(path);
-    }
-  }
-  closedir(d);
-  return files;
-}
-
-class Workflow : public ::testing::Test
+// The runs of the hardening fixture, with two as the count by default, an
+// empty path for no selection and the count of CommandText as a number.
+class Workflow : public LauncherRun
 {
 protected:
-  void SetUp() override
-  {
-    char root[] = "/tmp/quilor-workflowXXXXXX";
-    ASSERT_NE(mkdtemp(root), nullptr);
-    this->Root = root;
-    this->Install = this->Root + "/install";
-    mkdir(this->Install.c_str(), 0755);
-    this->Record = this->Root + "/record";
-    std::snprintf(g_cInstallationDirectory, sizeof(g_cInstallationDirectory), "%s",
-                  this->Install.c_str());
-    setenv("QUILOR_TEST_RECORD", this->Record.c_str(), 1);
-    unsetenv("QUILOR_TEST_EXIT");
-    this->WriteEngine("printf '%s\\n' \"$#\" \"$@\" >> \"$QUILOR_TEST_RECORD\"\n"
-                      "exit ${QUILOR_TEST_EXIT:-0}\n");
-
-    this->Gui = TestPanel::New();
-    this->Gui->SetApplication(PanelEnvironment::App);
-    this->Gui->SetWin(PanelEnvironment::Win);
-    this->Gui->SetCurrentDirectory(this->Root.c_str());
-    ASSERT_EQ(this->Gui->Run(), 1);
-    PanelEnvironment::Win->Display();
-    PanelEnvironment::App->ProcessPendingEvents();
-  }
-
-  void TearDown() override
-  {
-    this->Gui->Delete();
-    std::string command = "rm -rf '" + this->Root + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-  }
-
-  void WriteEngine(const std::string &body)
-  {
-    std::string engine = this->Install + "/QUILOR_command.exe";
-    WriteFile(engine, "#!/bin/sh\n" + body);
-    chmod(engine.c_str(), 0755);
-  }
-
-  // Makes a study in 'dir' (created) with 'ids' listed, the image pair of
-  // each and the segmentation pair of the first 'atlases'. Returns the ID
-  // list path.
-  std::string MakeStudy(const std::string &dir, const std::vector<std::string> &ids, int atlases,
-                        const std::string &listName = "ids.txt")
-  {
-    std::string command = "mkdir -p '" + dir + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::string list;
-    for (std::size_t i = 0; i < ids.size(); ++i)
-    {
-      list += ids[i] + "\n";
-      WriteFile(dir + "/" + ids[i] + "_cbq_000.hdr", "hdr " + ids[i]);
-      WriteFile(dir + "/" + ids[i] + "_cbq_000.img", "img " + ids[i]);
-      if (static_cast<int>(i) < atlases)
-      {
-        WriteFile(dir + "/" + ids[i] + "_seg_000.hdr", "seg hdr " + ids[i]);
-        WriteFile(dir + "/" + ids[i] + "_seg_000.img", "seg img " + ids[i]);
-      }
-    }
-    std::string path = dir + "/" + listName;
-    WriteFile(path, list);
-    return path;
-  }
-
   // Selects 'path' in the file browser (nothing when empty), types 'count'
   // into the entry and presses the start button. Returns what the standard
   // error stream received meanwhile.
   std::string Press(const std::string &path, const std::string &count = "2")
   {
-    if (!path.empty())
-    {
-      EXPECT_TRUE(this->Select(path)) << path;
-    }
-    else
+    if (path.empty())
     {
       this->Gui->FileBrowser()->GetFileListTable()->ClearSelection();
+      return this->PressRun(count);
     }
-    return this->PressRun(count);
+    return LauncherRun::Press(path, count);
   }
 
-  // Opens the folder of 'path' in the file browser and selects 'path'.
-  // Returns true when both succeed.
-  bool Select(const std::string &path)
+  std::string CommandText(const std::string &path, int count) const
   {
-    std::string dir = path.substr(0, path.rfind('/'));
-    return this->Gui->FileBrowser()->OpenDirectory(dir.c_str()) == 1 &&
-           this->Gui->FileBrowser()->GetFileListTable()->SelectFileName(path.c_str()) == 1;
+    return LauncherRun::CommandText(path, std::to_string(count));
   }
-
-  // Types 'count' into the entry and presses the start button with what the
-  // browser has selected. Returns what the standard error stream received
-  // meanwhile.
-  std::string PressRun(const std::string &count)
-  {
-    this->Gui->AtlasCountEntry()->GetWidget()->SetValue(count.c_str());
-
-    std::ostringstream captured;
-    std::streambuf *saved = std::cerr.rdbuf(captured.rdbuf());
-    int status = TCL_ERROR;
-    Eval(std::string(this->Gui->StartButton()->GetWidget()->GetWidgetName()) + " invoke", &status);
-    std::cerr.rdbuf(saved);
-    EXPECT_EQ(status, TCL_OK);
-    return captured.str();
-  }
-
-  Look Status()
-  {
-    std::string label = this->Gui->StatusLabel()->GetWidgetName();
-    return { Eval(label + " cget -text"), Eval(label + " cget -foreground"),
-             Eval(label + " cget -font") };
-  }
-
-  // The argument lists the engine received, one per run.
-  std::vector<std::vector<std::string>> EngineCalls()
-  {
-    std::vector<std::vector<std::string>> calls;
-    std::istringstream in(ReadFile(this->Record));
-    std::string line;
-    while (std::getline(in, line))
-    {
-      int n = std::atoi(line.c_str());
-      std::vector<std::string> args;
-      for (int i = 0; i < n && std::getline(in, line); ++i)
-      {
-        args.push_back(line);
-      }
-      calls.push_back(args);
-    }
-    return calls;
-  }
-
-  std::string CommandText(const std::string &path, int count)
-  {
-    return "\"" + this->Install + "/QUILOR_command.exe\" " + path + " " + std::to_string(count) +
-           "\t\n";
-  }
-
-  TestPanel *Gui = nullptr;
-  std::string Root, Install, Record;
 };
 
 TEST_F(Workflow, NothingSelected)
@@ -338,7 +166,7 @@ TEST_F(Workflow, ChecksComeInOrder)
       ASSERT_TRUE(this->Select(list)) << c.Name;
       unlink(list.c_str());
       EXPECT_EQ(this->PressRun(c.Count), "") << c.Name;
-      EXPECT_EQ(std::system(("rm -rf '" + gone + "'").c_str()), 0);
+      RemoveTree(gone);
     }
     EXPECT_EQ(this->Status(), c.Expected) << c.Name;
 
@@ -499,9 +327,8 @@ TEST_F(Workflow, PressDuringARunStartsNoSecondEngine)
   std::string x = Eval("expr {[winfo rootx " + button + "] + [winfo width " + button + "] / 2}");
   std::string y = Eval("expr {[winfo rooty " + button + "] + [winfo height " + button + "] / 2}");
   std::string click = "xdotool mousemove " + x + " " + y + " click 1\n";
-  this->WriteEngine("printf '%s\\n' \"$#\" \"$@\" >> \"$QUILOR_TEST_RECORD\"\n"
-                    "\"" QUILOR_TEST_KWSH "\" \"" +
-                    script + "\"\n" + click + "sleep 0.3\nexit 0\n");
+  this->WriteEngine("\"" QUILOR_TEST_KWSH "\" \"" + script + "\"\n" + click +
+                    "sleep 0.3\nexit 0\n");
   this->Press(path, "1");
   for (int i = 0; i < 20; ++i)
   {
