@@ -50,6 +50,23 @@ vtkKWFrame *ShowRootFrame(vtkKWApplication *app)
   return root;
 }
 
+vtkKWWindowBase *MakeMainWindow(vtkKWApplication *app)
+{
+  vtkKWWindowBase *win = vtkKWWindowBase::New();
+  win->SupportHelpOn();
+  app->AddWindow(win);
+  win->Create();
+  win->SetSize(800, 300);
+  return win;
+}
+
+std::string EvalWords(vtkKWApplication *app, const std::vector<std::string> &words)
+{
+  const int status = app->EvaluateWords(words);
+  const std::string result = Tcl_GetStringResult(vtkKWApplication::GetMainInterp());
+  return status == TCL_OK ? result : "ERROR: " + result;
+}
+
 bool LauncherSession::Start(const char *program, const char *appName, std::ostream &errors)
 {
   this->Interp = StartTk(program, errors);
@@ -61,11 +78,7 @@ bool LauncherSession::Start(const char *program, const char *appName, std::ostre
   this->App = vtkKWApplication::New();
   this->App->SetName(appName);
   this->App->PromptBeforeExitOff();
-  this->Win = vtkKWWindowBase::New();
-  this->Win->SupportHelpOn();
-  this->App->AddWindow(this->Win);
-  this->Win->Create();
-  this->Win->SetSize(800, 300);
+  this->Win = MakeMainWindow(this->App);
   return true;
 }
 

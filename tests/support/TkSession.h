@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 class vtkKWApplication;
 class vtkKWFrame;
@@ -27,6 +28,13 @@ std::string EvalIn(Tcl_Interp *interp, const std::string &script, int *status = 
 // Shows "." at 800 by 300 at the screen's corner with one frame of 'app'
 // packed to fill it. Returns the frame.
 vtkKWFrame *ShowRootFrame(vtkKWApplication *app);
+
+// Makes the main window of 'app': with help, created, 800 by 300. Returns it.
+vtkKWWindowBase *MakeMainWindow(vtkKWApplication *app);
+
+// Evaluates 'words' as one command in 'app'; returns the result, or
+// "ERROR: " and the result on a failure.
+std::string EvalWords(vtkKWApplication *app, const std::vector<std::string> &words);
 
 // The launcher as the program sets it up: the panel's script commands, the
 // application named 'appName' and its main window with help, 800 by 300.

@@ -3,6 +3,7 @@
 // sorting, size, and names made of any bytes. Each test works in a fresh
 // folder under /tmp and reads back what the treeviews themselves hold.
 
+#include "RootFrameEnvironment.h"
 #include "TkSession.h"
 #include "vtkKWApplication.h"
 #include "vtkKWDirectoryExplorer.h"
@@ -39,36 +40,15 @@ namespace fs = std::filesystem;
 vtkKWApplication *App = nullptr;
 vtkKWFrame *Root = nullptr;
 
-// One interpreter for the whole executable: "." is shown at 800 by 300 and
-// holds Root, the parent of every browser under test. Errors of Tk
-// callbacks are collected in ::bgerrors.
-class TkEnvironment : public ::testing::Environment
-{
-public:
-  void SetUp() override
-  {
-    ASSERT_NE(StartTk("FileBrowserTest", std::cerr), nullptr);
-    App = vtkKWApplication::New();
-    Root = ShowRootFrame(App);
-    App->Script("proc bgerror {message} {lappend ::bgerrors $message}");
-  }
-  void TearDown() override
-  {
-    Root->Delete();
-    App->Delete();
-    StopTk(vtkKWApplication::GetMainInterp(), false);
-  }
-};
-
+// Errors of Tk callbacks are collected in ::bgerrors.
 const ::testing::Environment *const Environment =
-  ::testing::AddGlobalTestEnvironment(new TkEnvironment);
+  ::testing::AddGlobalTestEnvironment(new RootFrameEnvironment(
+    "FileBrowserTest", App, Root, "proc bgerror {message} {lappend ::bgerrors $message}"));
 
 // Evaluates the words as one command; returns the result, or "ERROR: ...".
 std::string Tk(const std::vector<std::string> &words)
 {
-  int status = App->EvaluateWords(words);
-  std::string result = Tcl_GetStringResult(vtkKWApplication::GetMainInterp());
-  return status == TCL_OK ? result : "ERROR: " + result;
+  return EvalWords(App, words);
 }
 
 std::vector<std::string> TkList(const std::vector<std::string> &words)

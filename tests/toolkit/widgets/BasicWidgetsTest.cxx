@@ -2,6 +2,7 @@
 // labelled forms of the last two, and framed areas. Every check reads what
 // Tk itself reports (cget, winfo, pack, bind) after the toolkit call.
 
+#include "RootFrameEnvironment.h"
 #include "TkSession.h"
 #include "vtkKWApplication.h"
 #include "vtkKWEntry.h"
@@ -25,34 +26,13 @@ namespace
 vtkKWApplication *App = nullptr;
 vtkKWFrame *Root = nullptr;
 
-// One interpreter for the whole executable: "." is shown at 800 by 300 and
-// holds Root, the parent of every widget under test.
-class TkEnvironment : public ::testing::Environment
-{
-public:
-  void SetUp() override
-  {
-    ASSERT_NE(StartTk("BasicWidgetsTest", std::cerr), nullptr);
-    App = vtkKWApplication::New();
-    Root = ShowRootFrame(App);
-  }
-  void TearDown() override
-  {
-    Root->Delete();
-    App->Delete();
-    StopTk(vtkKWApplication::GetMainInterp(), false);
-  }
-};
-
 const ::testing::Environment *const Environment =
-  ::testing::AddGlobalTestEnvironment(new TkEnvironment);
+  ::testing::AddGlobalTestEnvironment(new RootFrameEnvironment("BasicWidgetsTest", App, Root));
 
 // Evaluates the words as one command; returns the result, or "ERROR: ..."
 std::string Tk(const std::vector<std::string> &words)
 {
-  int status = App->EvaluateWords(words);
-  std::string result = Tcl_GetStringResult(vtkKWApplication::GetMainInterp());
-  return status == TCL_OK ? result : "ERROR: " + result;
+  return EvalWords(App, words);
 }
 
 // The same for a command whose result is a number.
