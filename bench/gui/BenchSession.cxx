@@ -1,6 +1,6 @@
 #include "BenchSession.h"
 
-#include "BenchPanel.h"
+#include "TestPanel.h"
 #include "QUILORGlobals.h"
 #include "vtkKWApplication.h"
 #include "vtkKWEntry.h"
@@ -34,14 +34,7 @@ BenchSession::BenchSession(const std::string &folder, const std::string &install
   std::snprintf(g_cInstallationDirectory, sizeof g_cInstallationDirectory, "%s",
                 installationFolder.c_str());
 
-  BenchPanel *panel = BenchPanel::New();
-  panel->SetApplication(this->App);
-  panel->SetWin(this->Win);
-  panel->SetCurrentDirectory(folder.c_str());
-  panel->Run();
-  this->Panel = panel;
-  this->Win->Display();
-  this->App->ProcessPendingEvents();
+  this->Panel = ShowPanel(this->App, this->Win, folder);
 }
 
 BenchSession::~BenchSession()

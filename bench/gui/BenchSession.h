@@ -9,7 +9,7 @@
 
 #include <string>
 
-class BenchPanel;
+class TestPanel;
 class vtkKWApplication;
 class vtkKWWindowBase;
 struct Tcl_Interp;
@@ -55,7 +55,7 @@ private:
   Tcl_Interp *Interp = nullptr;
   vtkKWApplication *App = nullptr;
   vtkKWWindowBase *Win = nullptr;
-  BenchPanel *Panel = nullptr;
+  TestPanel *Panel = nullptr;
 };
 
 #endif

@@ -32,6 +32,22 @@ void PanelEnvironment::TearDown()
   Win = nullptr;
 }
 
+TestPanel *ShowPanel(vtkKWApplication *app, vtkKWWindowBase *win, const std::string &folder)
+{
+  TestPanel *panel = TestPanel::New();
+  panel->SetApplication(app);
+  panel->SetWin(win);
+  panel->SetCurrentDirectory(folder.c_str());
+  if (panel->Run() != 1)
+  {
+    panel->Delete();
+    return nullptr;
+  }
+  win->Display();
+  app->ProcessPendingEvents();
+  return panel;
+}
+
 std::string Eval(const std::string &script, int *status)
 {
   return EvalIn(PanelEnvironment::Interp, script, status);
