@@ -1,6 +1,6 @@
 #include "BenchSession.h"
 
-#include "BenchPanel.h"
+#include "TestPanel.h"
 #include "QUILORGlobals.h"
 #include "vtkKWApplication.h"
 #include "vtkKWEntry.h"
@@ -10,7 +10,6 @@
 #include "vtkKWLabel.h"
 #include "vtkKWPushButton.h"
 #include "vtkKWPushButtonWithLabel.h"
-#include "vtkKWQUILORGUITcl.h"
 #include "vtkKWWindowBase.h"
 
 #include <tcl.h>
@@ -23,36 +22,19 @@
 
 BenchSession::BenchSession(const std::string &folder, const std::string &installationFolder)
 {
-  static char name[] = "quilor-bench";
-  char *argv[] = { name, nullptr };
   std::ostringstream setupErrors;
-  this->Interp = vtkKWApplication::InitializeTcl(1, argv, &setupErrors);
-  if (!this->Interp)
+  if (!this->Session.Start("quilor-bench", "QUILOR_GUI_bench", setupErrors))
   {
     std::cerr << setupErrors.str();
     return;
   }
-  Kw_quilor_gui_lib_Init(this->Interp);
+  this->Interp = this->Session.Interp;
+  this->App = this->Session.App;
+  this->Win = this->Session.Win;
   std::snprintf(g_cInstallationDirectory, sizeof g_cInstallationDirectory, "%s",
                 installationFolder.c_str());
 
-  this->App = vtkKWApplication::New();
-  this->App->SetName("QUILOR_GUI_bench");
-  this->App->PromptBeforeExitOff();
-  this->Win = vtkKWWindowBase::New();
-  this->Win->SupportHelpOn();
-  this->App->AddWindow(this->Win);
-  this->Win->Create();
-  this->Win->SetSize(800, 300);
-
-  BenchPanel *panel = BenchPanel::New();
-  panel->SetApplication(this->App);
-  panel->SetWin(this->Win);
-  panel->SetCurrentDirectory(folder.c_str());
-  panel->Run();
-  this->Panel = panel;
-  this->Win->Display();
-  this->App->ProcessPendingEvents();
+  this->Panel = ShowPanel(this->App, this->Win, folder);
 }
 
 BenchSession::~BenchSession()
@@ -61,26 +43,12 @@ BenchSession::~BenchSession()
   {
     this->Panel->Delete();
   }
-  if (this->Win)
-  {
-    this->Win->Close();
-    this->Win->Delete();
-  }
-  if (this->App)
-  {
-    this->App->Delete();
-  }
-  if (this->Interp)
-  {
-    Tcl_DeleteInterp(this->Interp);
-    Tcl_Finalize();
-  }
+  this->Session.Stop();
 }
 
 std::string BenchSession::Eval(const std::string &script)
 {
-  Tcl_EvalEx(this->Interp, script.c_str(), -1, TCL_EVAL_GLOBAL);
-  return Tcl_GetStringResult(this->Interp);
+  return EvalIn(this->Interp, script);
 }
 
 bool BenchSession::Choose(const std::string &path, const std::string &count)

@@ -5,9 +5,11 @@
 // window, panel), in the benchmark's own process, with the start button
 // pressed through Tk as a user's click would.
 
+#include "TkSession.h"
+
 #include <string>
 
-class BenchPanel;
+class TestPanel;
 class vtkKWApplication;
 class vtkKWWindowBase;
 struct Tcl_Interp;
@@ -49,10 +51,11 @@ public:
   Area StatusArea();
 
 private:
+  LauncherSession Session;
   Tcl_Interp *Interp = nullptr;
   vtkKWApplication *App = nullptr;
   vtkKWWindowBase *Win = nullptr;
-  BenchPanel *Panel = nullptr;
+  TestPanel *Panel = nullptr;
 };
 
 #endif

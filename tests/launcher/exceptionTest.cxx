@@ -116,17 +116,15 @@ protected:
     const std::string engine = this->Root + "/install/QUILOR_command.exe";
     WriteFile(engine, "#!/bin/sh\ntouch '" + this->Record + "'\n");
     chmod(engine.c_str(), 0755);
-    this->Gui = TestPanel::New();
-    this->Gui->SetApplication(PanelEnvironment::App);
-    this->Gui->SetWin(PanelEnvironment::Win);
-    this->Gui->SetCurrentDirectory(this->Root.c_str());
-    ASSERT_EQ(this->Gui->Run(), 1);
-    PanelEnvironment::Win->Display();
-    PanelEnvironment::App->ProcessPendingEvents();
+    this->Gui = ShowPanel(PanelEnvironment::App, PanelEnvironment::Win, this->Root);
+    ASSERT_NE(this->Gui, nullptr);
   }
   void TearDown() override
   {
-    this->Gui->Delete();
+    if (this->Gui)
+    {
+      this->Gui->Delete();
+    }
     EXPECT_EQ(std::system(("rm -rf '" + this->Root + "'").c_str()), 0);
   }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -86,6 +87,82 @@ TEST_F(Panel, RunBuildsTheWidgetTree)
   EXPECT_NE(packed.find("-fill both"), std::string::npos) << packed;
 }
 
+// The border of a framed area: the labelframe that holds its inner frame.
+std::string BorderOf(vtkKWFrameWithLabel *frame)
+{
+  return Eval("lindex [pack info " + std::string(frame->GetFrame()->GetWidgetName()) + "] 1");
+}
+
+int Geometry(vtkKWWidget *w, const char *what)
+{
+  return std::stoi(Eval(std::string("winfo ") + what + " " + w->GetWidgetName()));
+}
+
+// The three framed areas in the view of the 800 by 300 window: the status
+// strip across the top, the parameters at the left below it and the file
+// area taking the rest, with every row of the parameters on show.
+TEST_F(Panel, LayoutFillsTheView)
+{
+  ASSERT_EQ(this->Gui->Run(), 1);
+  PanelEnvironment::Win->Display();
+  PanelEnvironment::App->ProcessPendingEvents();
+  vtkKWFrame *view = PanelEnvironment::Win->GetViewFrame();
+  const int width = Geometry(view, "width");
+  const int height = Geometry(view, "height");
+  EXPECT_EQ(width, 800);
+  vtkKWFrameWithLabel *strip = this->Gui->SystemInfoFrame();
+  vtkKWFrameWithLabel *parameters = this->Gui->ParametersFrame();
+  vtkKWFrameWithLabel *files = this->Gui->ImageIdFileFrame();
+
+  // The strip spans the view; the status line is centred in it.
+  EXPECT_EQ(Geometry(strip, "width"), width - 4);
+  EXPECT_GE(Geometry(strip, "height"), 40);
+  EXPECT_LT(Geometry(strip, "height"), 80);
+  vtkKWLabel *status = this->Gui->StatusLabel();
+  const int statusCentre = Geometry(status, "rootx") + Geometry(status, "width") / 2;
+  const int stripCentre = Geometry(strip, "rootx") + Geometry(strip, "width") / 2;
+  EXPECT_LE(std::abs(statusCentre - stripCentre), 4);
+  // Below it: the parameters at least as wide as asked (wider when their
+  // captions need it), the file area taking the rest, both as high as the
+  // room below the strip; every border lies inside the view.
+  const int below = height - Geometry(strip, "height") - 4;
+  const int parametersWidth = Geometry(parameters, "width");
+  EXPECT_GE(parametersWidth, 250);
+  EXPECT_LT(parametersWidth, 400);
+  EXPECT_EQ(Geometry(parameters, "height"), below - 4);
+  EXPECT_EQ(Geometry(files, "width"), width - parametersWidth - 8);
+  EXPECT_EQ(Geometry(files, "height"), below - 4);
+  EXPECT_EQ(Geometry(parameters, "y"), Geometry(files, "y"));
+  for (vtkKWFrameWithLabel *f : { strip, parameters, files })
+  {
+    const std::string border = BorderOf(f);
+    EXPECT_LE(Geometry(f, "x") + std::stoi(Eval("winfo x " + border)) +
+                std::stoi(Eval("winfo width " + border)),
+              width)
+      << Cget(f->GetLabel(), "-text");
+    EXPECT_EQ(Eval("winfo width " + border), std::to_string(Geometry(f, "width")));
+  }
+  // The caption, the entry row and the button row are all on show.
+  for (vtkKWWidget *w : { static_cast<vtkKWWidget *>(this->Gui->AtlasCountLabel()),
+                          static_cast<vtkKWWidget *>(this->Gui->AtlasCountEntry()),
+                          static_cast<vtkKWWidget *>(this->Gui->StartButton()) })
+  {
+    EXPECT_EQ(Eval(std::string("winfo viewable ") + w->GetWidgetName()), "1") << w->GetClassName();
+    EXPECT_LE(Geometry(w, "rooty") + Geometry(w, "height"),
+              Geometry(parameters, "rooty") + Geometry(parameters, "height"))
+      << w->GetClassName();
+  }
+  // The file browser as the panel sets it up.
+  vtkKWFileBrowserWidget *browser = this->Gui->FileBrowser();
+  EXPECT_EQ(Eval(std::string("winfo reqwidth ") + browser->GetWidgetName()), "540");
+  EXPECT_EQ(Eval(std::string("winfo reqheight ") + browser->GetWidgetName()), "170");
+  EXPECT_EQ(Cget(browser, "-relief"), "groove");
+  EXPECT_EQ(Cget(browser, "-borderwidth"), "2");
+  EXPECT_EQ(Cget(browser, "-padx"), "2");
+  EXPECT_EQ(Cget(browser, "-pady"), "2");
+  EXPECT_EQ(browser->GetMultipleSelection(), 0);
+}
+
 TEST_F(Panel, SecondRunMakesNoNewWidgets)
 {
   ASSERT_EQ(this->Gui->Run(), 1);
@@ -117,18 +194,31 @@ TEST_F(Panel, EmptyHelpMenuIsLeftAlone)
   bare->SetApplication(PanelEnvironment::App);
   bare->Create();
   vtkKWMenu *help = bare->GetHelpMenu();
-  int items = help->GetNumberOfItems();
+  ASSERT_NE(help, nullptr);
+  ASSERT_EQ(help->GetNumberOfItems(), 0) << "a window without help support has an empty Help menu";
   this->Gui->SetWin(bare);
   EXPECT_EQ(this->Gui->Run(), 1);
-  EXPECT_EQ(help->GetNumberOfItems(), items);
-  if (items == 0)
-  {
-    EXPECT_EQ(Eval(std::string(help->GetWidgetName()) + " index end"), "none");
-  }
+  EXPECT_EQ(help->GetNumberOfItems(), 0);
+  EXPECT_EQ(Eval(std::string(help->GetWidgetName()) + " index end"), "none");
   this->Gui->Delete();
   this->Gui = TestPanel::New();
   bare->Close();
   bare->Delete();
+}
+
+TEST_F(Panel, HelpMenuKeepsItsItems)
+{
+  vtkKWMenu *help = PanelEnvironment::Win->GetHelpMenu();
+  const std::string menu = help->GetWidgetName();
+  const int items = help->GetNumberOfItems();
+  ASSERT_GT(items, 0) << "a window with help support has an About item";
+  const std::string label = Eval(menu + " entrycget end -label");
+  ASSERT_EQ(this->Gui->Run(), 1);
+  ASSERT_EQ(this->Gui->Run(), 1);
+  EXPECT_EQ(help->GetNumberOfItems(), items) << "the panel takes over the last item, adds none";
+  EXPECT_EQ(Eval(menu + " entrycget end -label"), label);
+  EXPECT_EQ(Eval(menu + " entrycget end -command"),
+            std::string(this->Gui->GetTclName()) + " ShowHelpAboutDialog");
 }
 
 TEST_F(Panel, PanelNeverRunReleasesOnlyItsBuffer)

@@ -2,7 +2,7 @@
 // browser and the start button pressed through Tk; the engine is a small
 // script beside a stand-in installation folder that records what it got.
 
-#include "TestPanel.h"
+#include "LauncherRun.h"
 
 #include "QUILORGlobals.h"
 #include "vtkKWEntry.h"
@@ -21,7 +21,6 @@
 #include <new>
 #include <dirent.h>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -36,35 +35,16 @@ namespace
 
 const char kAlertColor[] = "#ff0000";
 const char kAlertFont[] = "system 12 bold";
-const char kPlainColor[] = "#000000";
-const char kPlainFont[] = "system 12 normal";
 const char kDataFileLine[] = "Please check if all .hdr and .img file exist!\n";
-
-struct Look
-{
-  std::string Text;
-  std::string Color;
-  std::string Font;
-};
-
-std::ostream &operator<<(std::ostream &os, const Look &l)
-{
-  return os << '"' << l.Text << "\" " << l.Color << " " << l.Font;
-}
-
-bool operator==(const Look &a, const Look &b)
-{
-  return a.Text == b.Text && a.Color == b.Color && a.Font == b.Font;
-}
 
 Look Alert(const std::string &text)
 {
-  return { text, kAlertColor, kAlertFont };
+  return Look::Alert(text);
 }
 
 Look Plain(const std::string &text)
 {
-  return { text, kPlainColor, kPlainFont };
+  return Look::Plain(text);
 }
 
 void WriteFile(const std::string &path, const std::string &content)
@@ -87,167 +67,28 @@ bool Exists(const std::string &path)
   return lstat(path.c_str(), &st) == 0;
 }
 
-// Returns every file below 'dir' with its content.
-std::map<std::string, std::string> Snapshot(const std::string &dir)
-{
-  std::map<std::string, std::string> files;
-  DIR *d = opendir(dir.c_str());
-  if (!d)
-  {
-    return files;
-  }
-  while (dirent *e = readdir(d))
-  {
-    std::string name = e->d_name;
-    if (name == "." || name == "..")
-    {
-      continue;
-    }
-    std::string path = dir + "/" + name;
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    {
-      for (auto &f : Snapshot(path))
-      {
-        files[f.first] = f.second;
-      }
-    }
-    else
-    {
-      files[path] = ReadFile(path);
-    }
-  }
-  closedir(d);
-  return files;
-}
-
-class Workflow : public ::testing::Test
+// The runs of the hardening fixture, with two as the count by default, an
+// empty path for no selection and the count of CommandText as a number.
+class Workflow : public LauncherRun
 {
 protected:
-  void SetUp() override
-  {
-    char root[] = "/tmp/quilor-workflowXXXXXX";
-    ASSERT_NE(mkdtemp(root), nullptr);
-    this->Root = root;
-    this->Install = this->Root + "/install";
-    mkdir(this->Install.c_str(), 0755);
-    this->Record = this->Root + "/record";
-    std::snprintf(g_cInstallationDirectory, sizeof(g_cInstallationDirectory), "%s",
-                  this->Install.c_str());
-    setenv("QUILOR_TEST_RECORD", this->Record.c_str(), 1);
-    unsetenv("QUILOR_TEST_EXIT");
-    this->WriteEngine("printf '%s\\n' \"$#\" \"$@\" >> \"$QUILOR_TEST_RECORD\"\n"
-                      "exit ${QUILOR_TEST_EXIT:-0}\n");
-
-    this->Gui = TestPanel::New();
-    this->Gui->SetApplication(PanelEnvironment::App);
-    this->Gui->SetWin(PanelEnvironment::Win);
-    this->Gui->SetCurrentDirectory(this->Root.c_str());
-    ASSERT_EQ(this->Gui->Run(), 1);
-    PanelEnvironment::Win->Display();
-    PanelEnvironment::App->ProcessPendingEvents();
-  }
-
-  void TearDown() override
-  {
-    this->Gui->Delete();
-    std::string command = "rm -rf '" + this->Root + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-  }
-
-  void WriteEngine(const std::string &body)
-  {
-    std::string engine = this->Install + "/QUILOR_command.exe";
-    WriteFile(engine, "#!/bin/sh\n" + body);
-    chmod(engine.c_str(), 0755);
-  }
-
-  // Makes a study in 'dir' (created) with 'ids' listed, the image pair of
-  // each and the segmentation pair of the first 'atlases'. Returns the ID
-  // list path.
-  std::string MakeStudy(const std::string &dir, const std::vector<std::string> &ids, int atlases,
-                        const std::string &listName = "ids.txt")
-  {
-    std::string command = "mkdir -p '" + dir + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::string list;
-    for (std::size_t i = 0; i < ids.size(); ++i)
-    {
-      list += ids[i] + "\n";
-      WriteFile(dir + "/" + ids[i] + "_cbq_000.hdr", "hdr " + ids[i]);
-      WriteFile(dir + "/" + ids[i] + "_cbq_000.img", "img " + ids[i]);
-      if (static_cast<int>(i) < atlases)
-      {
-        WriteFile(dir + "/" + ids[i] + "_seg_000.hdr", "seg hdr " + ids[i]);
-        WriteFile(dir + "/" + ids[i] + "_seg_000.img", "seg img " + ids[i]);
-      }
-    }
-    std::string path = dir + "/" + listName;
-    WriteFile(path, list);
-    return path;
-  }
-
   // Selects 'path' in the file browser (nothing when empty), types 'count'
   // into the entry and presses the start button. Returns what the standard
   // error stream received meanwhile.
   std::string Press(const std::string &path, const std::string &count = "2")
   {
-    if (!path.empty())
-    {
-      std::string dir = path.substr(0, path.rfind('/'));
-      EXPECT_EQ(this->Gui->FileBrowser()->OpenDirectory(dir.c_str()), 1) << dir;
-      EXPECT_EQ(this->Gui->FileBrowser()->GetFileListTable()->SelectFileName(path.c_str()), 1)
-        << path;
-    }
-    else
+    if (path.empty())
     {
       this->Gui->FileBrowser()->GetFileListTable()->ClearSelection();
+      return this->PressRun(count);
     }
-    this->Gui->AtlasCountEntry()->GetWidget()->SetValue(count.c_str());
-
-    std::ostringstream captured;
-    std::streambuf *saved = std::cerr.rdbuf(captured.rdbuf());
-    int status = TCL_ERROR;
-    Eval(std::string(this->Gui->StartButton()->GetWidget()->GetWidgetName()) + " invoke", &status);
-    std::cerr.rdbuf(saved);
-    EXPECT_EQ(status, TCL_OK);
-    return captured.str();
+    return LauncherRun::Press(path, count);
   }
 
-  Look Status()
+  std::string CommandText(const std::string &path, int count) const
   {
-    std::string label = this->Gui->StatusLabel()->GetWidgetName();
-    return { Eval(label + " cget -text"), Eval(label + " cget -foreground"),
-             Eval(label + " cget -font") };
+    return LauncherRun::CommandText(path, std::to_string(count));
   }
-
-  // The argument lists the engine received, one per run.
-  std::vector<std::vector<std::string>> EngineCalls()
-  {
-    std::vector<std::vector<std::string>> calls;
-    std::istringstream in(ReadFile(this->Record));
-    std::string line;
-    while (std::getline(in, line))
-    {
-      int n = std::atoi(line.c_str());
-      std::vector<std::string> args;
-      for (int i = 0; i < n && std::getline(in, line); ++i)
-      {
-        args.push_back(line);
-      }
-      calls.push_back(args);
-    }
-    return calls;
-  }
-
-  std::string CommandText(const std::string &path, int count)
-  {
-    return "\"" + this->Install + "/QUILOR_command.exe\" " + path + " " + std::to_string(count) +
-           "\t\n";
-  }
-
-  TestPanel *Gui = nullptr;
-  std::string Root, Install, Record;
 };
 
 TEST_F(Workflow, NothingSelected)
@@ -260,74 +101,83 @@ TEST_F(Workflow, NothingSelected)
   EXPECT_EQ(Snapshot(this->Root + "/study"), before);
 }
 
+// The state of the engine file that a check case starts from.
+enum class EngineFile
+{
+  Present,
+  Missing,
+  Folder
+};
+
 TEST_F(Workflow, ChecksComeInOrder)
 {
   std::string plain = this->MakeStudy(this->Root + "/study", { "01", "02", "03", "04", "05" }, 4);
   std::string blank = this->MakeStudy(this->Root + "/with blank", { "01", "02", "03" }, 2);
 
-  struct Case
+  // Each case makes its own state before the press and undoes it after, so
+  // that the cases may run in any order.
+  struct Check
   {
     const char *Name;
-    std::function<std::string()> Prepare; // returns the path to select
+    EngineFile Engine;
+    const std::string *Path; // the list to select; none: a fresh study whose
+      // list goes once it is selected
     std::string Count;
     Look Expected;
   };
-  const std::string engine = this->Install + "/QUILOR_command.exe";
-  const std::vector<Case> cases = {
-    { "engine missing, blank in path: the engine message wins",
-      [&] {
-        rename(engine.c_str(), (engine + ".away").c_str());
-        return blank;
-      },
-      "2", Alert("Missing executable file QUILOR_command.exe.") },
-    { "engine is a directory",
-      [&] {
-        mkdir(engine.c_str(), 0755);
-        return plain;
-      },
-      "2", Alert("Missing executable file QUILOR_command.exe.") },
-    { "blank in a directory name",
-      [&] {
-        rmdir(engine.c_str());
-        rename((engine + ".away").c_str(), engine.c_str());
-        return blank;
-      },
-      "2", Alert("Spaces found in the data file path!") },
-    { "ID list missing",
-      [&] {
-        std::string gone = this->MakeStudy(this->Root + "/gone", { "01", "02" }, 1);
-        return gone;
-      },
-      "1", Alert("Missing image ID file.") },
-    { "empty entry", [&] { return plain; }, "", Alert("The number of Atlases is invalid.") },
-    { "zero atlases", [&] { return plain; }, "0", Alert("The number of Atlases is invalid.") },
-    { "negative count", [&] { return plain; }, "-3", Alert("The number of Atlases is invalid.") },
-    { "count equal to the number of IDs", [&] { return plain; }, "5",
+  const Check cases[] = {
+    { "engine missing, blank in path: the engine message wins", EngineFile::Missing, &blank, "2",
+      Alert("Missing executable file QUILOR_command.exe.") },
+    { "engine is a directory", EngineFile::Folder, &plain, "2",
+      Alert("Missing executable file QUILOR_command.exe.") },
+    { "blank in a directory name", EngineFile::Present, &blank, "2",
+      Alert("Spaces found in the data file path!") },
+    { "ID list missing", EngineFile::Present, nullptr, "1", Alert("Missing image ID file.") },
+    { "empty entry", EngineFile::Present, &plain, "", Alert("The number of Atlases is invalid.") },
+    { "zero atlases", EngineFile::Present, &plain, "0",
+      Alert("The number of Atlases is invalid.") },
+    { "negative count", EngineFile::Present, &plain, "-3",
+      Alert("The number of Atlases is invalid.") },
+    { "count equal to the number of IDs", EngineFile::Present, &plain, "5",
       Alert("The number of Atlases is invalid.") },
   };
+  const std::string engine = this->Install + "/QUILOR_command.exe";
+  const std::string away = engine + ".away";
+  const std::string gone = this->Root + "/gone";
   auto before = Snapshot(this->Root);
-  for (const Case &c : cases)
+  for (const Check &c : cases)
   {
-    std::string path = c.Prepare();
-    if (std::string(c.Name) == "ID list missing")
+    if (c.Engine != EngineFile::Present)
     {
-      std::string dir = path.substr(0, path.rfind('/'));
-      ASSERT_EQ(this->Gui->FileBrowser()->OpenDirectory(dir.c_str()), 1);
-      ASSERT_EQ(this->Gui->FileBrowser()->GetFileListTable()->SelectFileName(path.c_str()), 1);
-      unlink(path.c_str());
-      this->Gui->AtlasCountEntry()->GetWidget()->SetValue(c.Count.c_str());
-      std::ostringstream captured;
-      std::streambuf *saved = std::cerr.rdbuf(captured.rdbuf());
-      Eval(std::string(this->Gui->StartButton()->GetWidget()->GetWidgetName()) + " invoke");
-      std::cerr.rdbuf(saved);
-      EXPECT_EQ(captured.str(), "") << c.Name;
-      std::system(("rm -rf '" + dir + "'").c_str());
+      ASSERT_EQ(rename(engine.c_str(), away.c_str()), 0) << c.Name;
+    }
+    if (c.Engine == EngineFile::Folder)
+    {
+      ASSERT_EQ(mkdir(engine.c_str(), 0755), 0) << c.Name;
+    }
+
+    if (c.Path)
+    {
+      EXPECT_EQ(this->Press(*c.Path, c.Count), "") << c.Name;
     }
     else
     {
-      EXPECT_EQ(this->Press(path, c.Count), "") << c.Name;
+      std::string list = this->MakeStudy(gone, { "01", "02" }, 1);
+      ASSERT_TRUE(this->Select(list)) << c.Name;
+      unlink(list.c_str());
+      EXPECT_EQ(this->PressRun(c.Count), "") << c.Name;
+      RemoveTree(gone);
     }
     EXPECT_EQ(this->Status(), c.Expected) << c.Name;
+
+    if (c.Engine == EngineFile::Folder)
+    {
+      ASSERT_EQ(rmdir(engine.c_str()), 0) << c.Name;
+    }
+    if (c.Engine != EngineFile::Present)
+    {
+      ASSERT_EQ(rename(away.c_str(), engine.c_str()), 0) << c.Name;
+    }
   }
   EXPECT_TRUE(this->EngineCalls().empty());
   EXPECT_EQ(Snapshot(this->Root), before) << "a run that a check ended writes nothing";
@@ -369,10 +219,6 @@ TEST_F(Workflow, AtlasCountRange)
 
 TEST_F(Workflow, MissingDataFiles)
 {
-  struct Case
-  {
-    const char *Missing;
-  };
   for (const char *missing :
        { "03_cbq_000.hdr", "05_cbq_000.img", "02_seg_000.img", "01_seg_000.hdr" })
   {
@@ -481,9 +327,8 @@ TEST_F(Workflow, PressDuringARunStartsNoSecondEngine)
   std::string x = Eval("expr {[winfo rootx " + button + "] + [winfo width " + button + "] / 2}");
   std::string y = Eval("expr {[winfo rooty " + button + "] + [winfo height " + button + "] / 2}");
   std::string click = "xdotool mousemove " + x + " " + y + " click 1\n";
-  this->WriteEngine("printf '%s\\n' \"$#\" \"$@\" >> \"$QUILOR_TEST_RECORD\"\n"
-                    "\"" QUILOR_TEST_KWSH "\" \"" +
-                    script + "\"\n" + click + "sleep 0.3\nexit 0\n");
+  this->WriteEngine("\"" QUILOR_TEST_KWSH "\" \"" + script + "\"\n" + click +
+                    "sleep 0.3\nexit 0\n");
   this->Press(path, "1");
   for (int i = 0; i < 20; ++i)
   {

@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
 
+#include "TkSession.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -19,20 +21,15 @@ class TkEnvironment : public ::testing::Environment
 public:
   void SetUp() override
   {
-    char name[] = "toolkit_app_gui_test";
-    char *argv[] = { name, nullptr };
-    Interp = vtkKWApplication::InitializeTcl(1, argv, &std::cerr);
+    Interp = StartTk("toolkit_app_gui_test", std::cerr);
     ASSERT_NE(Interp, nullptr);
     Eval("source {" APP_TEST_HELPERS "}");
   }
 
   void TearDown() override
   {
-    if (Interp)
-    {
-      Tcl_DeleteInterp(Interp);
-      Interp = nullptr;
-    }
+    StopTk(Interp, false);
+    Interp = nullptr;
   }
 };
 
@@ -64,8 +61,8 @@ Tcl_Interp *TestInterp()
 
 std::string Eval(const std::string &script)
 {
-  int status = Tcl_EvalEx(Interp, script.c_str(), -1, TCL_EVAL_GLOBAL);
-  std::string result = Tcl_GetStringResult(Interp);
+  int status = TCL_ERROR;
+  std::string result = EvalIn(Interp, script, &status);
   EXPECT_EQ(status, TCL_OK) << script << "\n  -> " << result;
   return result;
 }

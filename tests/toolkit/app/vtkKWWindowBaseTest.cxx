@@ -3,6 +3,8 @@
 
 #include "AppTestSupport.h"
 
+#include "TkSession.h"
+
 #include "vtkKWApplication.h"
 #include "vtkKWFrame.h"
 #include "vtkKWMenu.h"
@@ -26,11 +28,7 @@ protected:
     this->App->SetName("AppTest");
     this->App->SetHelpDialogStartingPage("https://example.org/help?a=1&b=2");
     this->App->PromptBeforeExitOff();
-    this->Win = vtkKWWindowBase::New();
-    this->Win->SupportHelpOn();
-    this->App->AddWindow(this->Win);
-    this->Win->Create();
-    this->Win->SetSize(800, 300);
+    this->Win = MakeMainWindow(this->App);
     this->Top = this->Win->GetWidgetName();
   }
 

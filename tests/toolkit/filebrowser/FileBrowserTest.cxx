@@ -3,6 +3,8 @@
 // sorting, size, and names made of any bytes. Each test works in a fresh
 // folder under /tmp and reads back what the treeviews themselves hold.
 
+#include "RootFrameEnvironment.h"
+#include "TkSession.h"
 #include "vtkKWApplication.h"
 #include "vtkKWDirectoryExplorer.h"
 #include "vtkKWFileBrowserUtilities.h"
@@ -38,42 +40,15 @@ namespace fs = std::filesystem;
 vtkKWApplication *App = nullptr;
 vtkKWFrame *Root = nullptr;
 
-// One interpreter for the whole executable: "." is shown at 800 by 300 and
-// holds Root, the parent of every browser under test. Errors of Tk
-// callbacks are collected in ::bgerrors.
-class TkEnvironment : public ::testing::Environment
-{
-public:
-  void SetUp() override
-  {
-    char name[] = "FileBrowserTest";
-    char *argv[] = { name, nullptr };
-    ASSERT_NE(vtkKWApplication::InitializeTcl(1, argv, &std::cerr), nullptr);
-    App = vtkKWApplication::New();
-    Root = vtkKWFrame::New();
-    Root->SetApplication(App);
-    Root->Create();
-    App->Script("pack %s -fill both -expand 1", Root->GetWidgetName());
-    App->Script("wm geometry . 800x300+0+0; wm deiconify .; update");
-    App->Script("proc bgerror {message} {lappend ::bgerrors $message}");
-  }
-  void TearDown() override
-  {
-    Root->Delete();
-    App->Delete();
-    Tcl_DeleteInterp(vtkKWApplication::GetMainInterp());
-  }
-};
-
+// Errors of Tk callbacks are collected in ::bgerrors.
 const ::testing::Environment *const Environment =
-  ::testing::AddGlobalTestEnvironment(new TkEnvironment);
+  ::testing::AddGlobalTestEnvironment(new RootFrameEnvironment(
+    "FileBrowserTest", App, Root, "proc bgerror {message} {lappend ::bgerrors $message}"));
 
 // Evaluates the words as one command; returns the result, or "ERROR: ...".
 std::string Tk(const std::vector<std::string> &words)
 {
-  int status = App->EvaluateWords(words);
-  std::string result = Tcl_GetStringResult(vtkKWApplication::GetMainInterp());
-  return status == TCL_OK ? result : "ERROR: " + result;
+  return EvalWords(App, words);
 }
 
 std::vector<std::string> TkList(const std::vector<std::string> &words)
@@ -158,7 +133,8 @@ public:
   std::string Path;
 };
 
-// The browser as the launcher sets it up, in Root, with the folder opened.
+// A browser of its own size, border and padding, single selection of .txt
+// files, with the folder tree and the file list shown, in Root.
 class FileBrowser : public ::testing::Test
 {
 protected:
@@ -169,12 +145,12 @@ protected:
     this->Browser = vtkKWFileBrowserWidget::New();
     this->Browser->SetParent(Root);
     this->Browser->Create();
-    this->Browser->SetBorderWidth(2);
+    this->Browser->SetBorderWidth(3);
     this->Browser->SetReliefToGroove();
-    this->Browser->SetPadX(2);
-    this->Browser->SetPadY(2);
-    this->Browser->SetWidth(540);
-    this->Browser->SetHeight(170);
+    this->Browser->SetPadX(4);
+    this->Browser->SetPadY(4);
+    this->Browser->SetWidth(520);
+    this->Browser->SetHeight(180);
     this->Browser->SetFavoriteDirectoriesFrameVisibility(0);
     this->Browser->SetFileListTableVisibility(1);
     this->Browser->SetFocusToDirectoryExplorer();
@@ -671,11 +647,11 @@ TEST_F(FileBrowser, HeadingClicksSortByTheColumnWithFoldersFirst)
 
 TEST_F(FileBrowser, FrameKeepsItsSizeBorderAndPanes)
 {
-  EXPECT_EQ(Tk({ "winfo", "reqwidth", this->Browser->GetWidgetName() }), "540");
-  EXPECT_EQ(Tk({ "winfo", "reqheight", this->Browser->GetWidgetName() }), "170");
+  EXPECT_EQ(Tk({ "winfo", "reqwidth", this->Browser->GetWidgetName() }), "520");
+  EXPECT_EQ(Tk({ "winfo", "reqheight", this->Browser->GetWidgetName() }), "180");
   EXPECT_EQ(Tk({ this->Browser->GetWidgetName(), "cget", "-relief" }), "groove");
-  EXPECT_EQ(Tk({ this->Browser->GetWidgetName(), "cget", "-borderwidth" }), "2");
-  EXPECT_EQ(Tk({ this->Browser->GetWidgetName(), "cget", "-padx" }), "2");
+  EXPECT_EQ(Tk({ this->Browser->GetWidgetName(), "cget", "-borderwidth" }), "3");
+  EXPECT_EQ(Tk({ this->Browser->GetWidgetName(), "cget", "-padx" }), "4");
   Update();
   EXPECT_EQ(Tk({ "winfo", "ismapped", this->List }), "1");
   EXPECT_EQ(Tk({ "winfo", "ismapped", this->Tree }), "1");

@@ -2,6 +2,8 @@
 // labelled forms of the last two, and framed areas. Every check reads what
 // Tk itself reports (cget, winfo, pack, bind) after the toolkit call.
 
+#include "RootFrameEnvironment.h"
+#include "TkSession.h"
 #include "vtkKWApplication.h"
 #include "vtkKWEntry.h"
 #include "vtkKWEntryWithLabel.h"
@@ -24,40 +26,13 @@ namespace
 vtkKWApplication *App = nullptr;
 vtkKWFrame *Root = nullptr;
 
-// One interpreter for the whole executable: "." is shown at 800 by 300 and
-// holds Root, the parent of every widget under test.
-class TkEnvironment : public ::testing::Environment
-{
-public:
-  void SetUp() override
-  {
-    char name[] = "BasicWidgetsTest";
-    char *argv[] = { name, nullptr };
-    ASSERT_NE(vtkKWApplication::InitializeTcl(1, argv, &std::cerr), nullptr);
-    App = vtkKWApplication::New();
-    Root = vtkKWFrame::New();
-    Root->SetApplication(App);
-    Root->Create();
-    App->Script("pack %s -fill both -expand 1", Root->GetWidgetName());
-    App->Script("wm geometry . 800x300+0+0; wm deiconify .; update");
-  }
-  void TearDown() override
-  {
-    Root->Delete();
-    App->Delete();
-    Tcl_DeleteInterp(vtkKWApplication::GetMainInterp());
-  }
-};
-
 const ::testing::Environment *const Environment =
-  ::testing::AddGlobalTestEnvironment(new TkEnvironment);
+  ::testing::AddGlobalTestEnvironment(new RootFrameEnvironment("BasicWidgetsTest", App, Root));
 
 // Evaluates the words as one command; returns the result, or "ERROR: ..."
 std::string Tk(const std::vector<std::string> &words)
 {
-  int status = App->EvaluateWords(words);
-  std::string result = Tcl_GetStringResult(vtkKWApplication::GetMainInterp());
-  return status == TCL_OK ? result : "ERROR: " + result;
+  return EvalWords(App, words);
 }
 
 // The same for a command whose result is a number.
@@ -393,8 +368,8 @@ TEST(WidgetWithLabel, LabelLeftOfItsWidgetInOneFrame)
   vtkKWEntryWithLabel *entry = Make<vtkKWEntryWithLabel>();
   vtkKWPushButtonWithLabel *button = Make<vtkKWPushButtonWithLabel>();
   Tk({ "pack", entry->GetWidgetName(), button->GetWidgetName(), "-anchor", "nw" });
-  entry->SetLabelText("Number of atlases: ");
-  button->SetLabelText("Start QUILOR:   ");
+  entry->SetLabelText("Items to take: ");
+  button->SetLabelText("Take them now:  ");
   button->GetWidget()->SetText("Run");
   App->ProcessPendingEvents();
 
@@ -412,10 +387,10 @@ TEST(WidgetWithLabel, LabelLeftOfItsWidgetInOneFrame)
     int labelRight = TkInt({ "winfo", "x", label }) + TkInt({ "winfo", "width", label });
     EXPECT_LE(labelRight, TkInt({ "winfo", "x", widget })) << w->GetClassName();
   }
-  EXPECT_EQ(Cget(entry->GetLabel(), "-text"), "Number of atlases: ");
-  EXPECT_STREQ(entry->GetLabelText(), "Number of atlases: ");
+  EXPECT_EQ(Cget(entry->GetLabel(), "-text"), "Items to take: ");
+  EXPECT_STREQ(entry->GetLabelText(), "Items to take: ");
   EXPECT_EQ(Tk({ "winfo", "class", entry->GetWidget()->GetWidgetName() }), "Entry");
-  EXPECT_EQ(Cget(button->GetLabel(), "-text"), "Start QUILOR:   ");
+  EXPECT_EQ(Cget(button->GetLabel(), "-text"), "Take them now:  ");
   EXPECT_EQ(Tk({ "winfo", "class", button->GetWidget()->GetWidgetName() }), "Button");
   Tk({ "pack", "forget", entry->GetWidgetName(), button->GetWidgetName() });
   button->Delete();
@@ -425,7 +400,7 @@ TEST(WidgetWithLabel, LabelLeftOfItsWidgetInOneFrame)
 TEST(WidgetWithLabel, BalloonHelpCoversLabelAndWidget)
 {
   vtkKWEntryWithLabel *entry = Make<vtkKWEntryWithLabel>();
-  const std::string help = "Choose the number of atlases in all images. ";
+  const std::string help = "How many items to take. ";
   entry->SetBalloonHelpString(help.c_str());
   for (vtkKWWidget *w :
        { static_cast<vtkKWWidget *>(entry), static_cast<vtkKWWidget *>(entry->GetLabel()),
@@ -458,13 +433,13 @@ std::string BorderOf(vtkKWFrameWithLabel *frame)
 TEST(FrameWithLabel, LabelSitsOnTheGroovedBorder)
 {
   vtkKWFrameWithLabel *frame = Make<vtkKWFrameWithLabel>();
-  frame->SetLabelText("Choose parameters");
+  frame->SetLabelText("Settings");
   frame->GetLabel()->SetFont("courier 10 normal");
   const std::string border = BorderOf(frame);
   EXPECT_EQ(Tk({ "winfo", "class", border }), "Labelframe");
   EXPECT_EQ(Tk({ border, "cget", "-relief" }), "groove");
-  EXPECT_EQ(Cget(frame->GetLabel(), "-text"), "Choose parameters");
-  EXPECT_STREQ(frame->GetLabelText(), "Choose parameters");
+  EXPECT_EQ(Cget(frame->GetLabel(), "-text"), "Settings");
+  EXPECT_STREQ(frame->GetLabelText(), "Settings");
   EXPECT_EQ(Cget(frame->GetLabel(), "-font"), "courier 10 normal");
   // The label (in its box) is the labelframe's label widget.
   const std::string box = Tk({ border, "cget", "-labelwidget" });
@@ -585,30 +560,29 @@ TEST(FrameWithLabel, RequestedSizeIsAMinimum)
 TEST(FrameWithLabel, BalloonHelpOverTheWholeArea)
 {
   vtkKWFrameWithLabel *frame = Make<vtkKWFrameWithLabel>();
-  frame->SetBalloonHelpString("Show system information about QUILOR.");
+  frame->SetBalloonHelpString("Shows what the program knows.");
   for (const std::string &path : { std::string(frame->GetWidgetName()), BorderOf(frame),
                                    std::string(frame->GetLabel()->GetWidgetName()),
                                    std::string(frame->GetFrame()->GetWidgetName()) })
   {
-    EXPECT_EQ(Tk({ "tooltip::tooltip", path }), "Show system information about QUILOR.") << path;
+    EXPECT_EQ(Tk({ "tooltip::tooltip", path }), "Shows what the program knows.") << path;
   }
   frame->SetBalloonHelpString("");
   EXPECT_EQ(Tk({ "tooltip::tooltip", frame->GetLabel()->GetWidgetName() }), "");
   frame->Delete();
 }
 
-// The launcher's main window: three framed areas in an 800 by 300 window,
-// asked for 800 by 40, 250 by 200 and 550 by 200, packed as the panel packs
-// them, with a status line, the labelled entry and button, and a stand-in of
-// the file browser's size.
-TEST(FrameWithLabel, LauncherLayoutIn800By300)
+// A window of three framed areas in 800 by 300, asked for 800 by 40, 250 by
+// 200 and 550 by 200: a strip across the top with a centred line, a column
+// of a caption, a labelled entry and a labelled button at the left below it,
+// and an area taking the rest with a grooved stand-in of its content.
+TEST(FrameWithLabel, StripColumnAndAreaIn800By300)
 {
   vtkKWFrame *view = Make<vtkKWFrame>();
   Tk({ "pack", view->GetWidgetName(), "-fill", "both", "-expand", "1" });
   vtkKWFrameWithLabel *frames[3];
   const int sizes[3][2] = { { 800, 40 }, { 250, 200 }, { 550, 200 } };
-  const char *titles[3] = { "System information", "Choose parameters",
-                            "Choose image ID file (.txt)" };
+  const char *titles[3] = { "Messages", "Settings", "Content" };
   for (int i = 0; i < 3; ++i)
   {
     frames[i] = vtkKWFrameWithLabel::New();
@@ -620,49 +594,47 @@ TEST(FrameWithLabel, LauncherLayoutIn800By300)
     frames[i]->SetHeight(sizes[i][1]);
     frames[i]->SetWidth(sizes[i][0]);
   }
-  App->Script("pack %s -side top  -anchor nw -expand 0 -fill x -padx 2 -pady 2",
-              frames[0]->GetWidgetName());
-  App->Script("pack %s -side left -anchor c  -expand 0 -fill y -padx 2 -pady 2",
-              frames[1]->GetWidgetName());
-  App->Script("pack %s -side left -anchor c  -expand 1 -fill both -padx 2 -pady 2",
-              frames[2]->GetWidgetName());
+  Tk({ "pack", frames[0]->GetWidgetName(), "-side", "top", "-fill", "x", "-padx", "2", "-pady",
+       "2" });
+  Tk({ "pack", frames[1]->GetWidgetName(), "-side", "left", "-fill", "y", "-padx", "2", "-pady",
+       "2" });
+  Tk({ "pack", frames[2]->GetWidgetName(), "-side", "left", "-expand", "1", "-fill", "both",
+       "-padx", "2", "-pady", "2" });
 
   vtkKWLabel *status = vtkKWLabel::New();
   status->SetParent(frames[0]->GetFrame());
   status->Create();
-  status->SetText("Select image ID lists file (.txt)!");
+  status->SetText("Nothing chosen yet.");
   status->SetFont("system 12 normal");
   status->SetWidth(600);
-  App->Script("pack %s -side top -anchor c -expand y -padx 2 -pady 2 -in %s",
-              status->GetWidgetName(), frames[0]->GetFrame()->GetWidgetName());
+  Tk({ "pack", status->GetWidgetName(), "-expand", "1", "-padx", "2", "-pady", "2" });
   vtkKWLabel *caption = vtkKWLabel::New();
   caption->SetParent(frames[1]->GetFrame());
   caption->Create();
-  caption->SetText("Set the number of atlases:");
+  caption->SetText("How many to take:");
   caption->SetFont("courier 12 normal");
-  App->Script("pack %s -side top -anchor nw -expand 1 -padx 5 -pady 0 -in %s",
-              caption->GetWidgetName(), frames[1]->GetFrame()->GetWidgetName());
+  Tk({ "pack", caption->GetWidgetName(), "-anchor", "nw", "-expand", "1", "-padx", "5" });
   vtkKWEntryWithLabel *entry = vtkKWEntryWithLabel::New();
   entry->SetParent(frames[1]->GetFrame());
   entry->Create();
-  entry->SetLabelText("Number of atlases: ");
+  entry->SetLabelText("Items to take: ");
   entry->GetLabel()->SetFont("Courier 12 normal");
   entry->GetWidget()->SetWidth(5);
-  App->Script("pack %s -side top -anchor nw -expand 1 -padx 5 -pady 5 -in %s",
-              entry->GetWidgetName(), frames[1]->GetFrame()->GetWidgetName());
+  Tk({ "pack", entry->GetWidgetName(), "-anchor", "nw", "-expand", "1", "-padx", "5", "-pady",
+       "5" });
   vtkKWPushButtonWithLabel *button = vtkKWPushButtonWithLabel::New();
   button->SetParent(frames[1]->GetFrame());
   button->Create();
-  button->GetWidget()->SetText("Run");
-  button->SetLabelText("Start QUILOR:   ");
+  button->GetWidget()->SetText("Go");
+  button->SetLabelText("Take them now:  ");
   button->GetLabel()->SetFont("courier 12 normal");
   button->GetWidget()->SetWidth(10);
-  App->Script("pack %s -side top -anchor nw -expand 1 -padx 5 -pady 5 -in %s",
-              button->GetWidgetName(), frames[1]->GetFrame()->GetWidgetName());
-  const std::string browser = std::string(frames[2]->GetFrame()->GetWidgetName()) + ".browser";
-  Tk({ "frame", browser, "-width", "540", "-height", "170", "-relief", "groove", "-bd", "2" });
-  App->Script("pack %s -side top -anchor nw -expand 1 -fill both -padx 2 -pady 2 -in %s",
-              browser.c_str(), frames[2]->GetFrame()->GetWidgetName());
+  Tk({ "pack", button->GetWidgetName(), "-anchor", "nw", "-expand", "1", "-padx", "5", "-pady",
+       "5" });
+  const std::string content = std::string(frames[2]->GetFrame()->GetWidgetName()) + ".content";
+  Tk({ "frame", content, "-width", "540", "-height", "170", "-relief", "groove", "-bd", "2" });
+  Tk({ "pack", content, "-anchor", "nw", "-expand", "1", "-fill", "both", "-padx", "2", "-pady",
+       "2" });
   App->ProcessPendingEvents();
 
   auto geometry = [](vtkKWWidget *w, const char *what) {

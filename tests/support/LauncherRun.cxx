@@ -246,20 +246,18 @@ void LauncherRun::SetUp()
   Eval("set ::hardening_errors {}\n"
        "interp bgerror {} {apply {{message options} {lappend ::hardening_errors $message}}}");
 
-  this->Gui = TestPanel::New();
-  this->Gui->SetApplication(PanelEnvironment::App);
-  this->Gui->SetWin(PanelEnvironment::Win);
-  this->Gui->SetCurrentDirectory(this->Work.c_str());
-  ASSERT_EQ(this->Gui->Run(), 1);
-  PanelEnvironment::Win->Display();
-  PanelEnvironment::App->ProcessPendingEvents();
+  this->Gui = ShowPanel(PanelEnvironment::App, PanelEnvironment::Win, this->Work);
+  ASSERT_NE(this->Gui, nullptr);
 }
 
 void LauncherRun::TearDown()
 {
   PanelEnvironment::App->ProcessPendingEvents();
   EXPECT_EQ(this->TakeBackgroundErrors(), std::vector<std::string>{});
-  this->Gui->Delete();
+  if (this->Gui)
+  {
+    this->Gui->Delete();
+  }
   EXPECT_EQ(chdir("/"), 0);
   RemoveTree(this->Root);
 }

@@ -33,6 +33,11 @@ protected:
   ~TestPanel() override = default;
 };
 
+// Makes a panel of 'app' in 'win' with its file browser at 'folder', runs it
+// and shows the window. Returns the panel, or nullptr (deleted) when Run
+// fails.
+TestPanel *ShowPanel(vtkKWApplication *app, vtkKWWindowBase *win, const std::string &folder);
+
 // One interpreter per process: made before the first test, deleted after
 // the last.
 class PanelEnvironment : public ::testing::Environment
