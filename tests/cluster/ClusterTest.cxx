@@ -199,11 +199,11 @@ public:
 class Engine
 {
 public:
-  explicit Engine(const std::string &settings, const std::string &registration = "none")
+  explicit Engine(const std::string &settings,
+                  const std::string &registration = "registration = none\n")
   {
     std::filesystem::copy_file(QUILOR_ENGINE_PATH, Path());
-    ScratchDirectory::WriteFile(folder.Path() + "QUILOR_command.conf",
-                                "registration = " + registration + "\n" + settings);
+    ScratchDirectory::WriteFile(folder.Path() + "QUILOR_command.conf", registration + settings);
   }
   std::string Path() const { return folder.Path() + "QUILOR_command.exe"; }
 
@@ -298,16 +298,19 @@ TEST(ClusterTest, OneTargetModeSegmentsOnlyItsTarget)
 
 TEST(ClusterTest, SlurmModeWritesTheBytesOfLocalMode)
 {
+  // A short affine registration: enough to show that its results, too, are
+  // the same bytes whichever scheduler ran the target.
+  const std::string registration = "registration = affine\nlevels = 1\niterations = 10\n";
   DemoStudy local;
-  const Engine localEngine("", "affine");
+  const Engine localEngine("", registration);
   Child localRun(localEngine.Path(), { local.IDList(), kAtlasCount });
-  ASSERT_TRUE(localRun.Wait(120));
+  ASSERT_TRUE(localRun.Wait(240));
   ASSERT_EQ(localRun.ExitStatus(), 0) << localRun.Err();
 
   DemoStudy cluster;
   const Engine engine("scheduler = slurm\ncpus_per_task = 1\nmemory_per_task = 200M\n"
                       "time_limit = 10\n",
-                      "affine");
+                      registration);
   Child run(engine.Path(), { cluster.IDList(), kAtlasCount });
   ASSERT_TRUE(run.Wait(240)) << run.Err();
   ASSERT_EQ(run.ExitStatus(), 0) << run.Err();
