@@ -296,6 +296,29 @@ void AtlasRegistration::UseOneThreadEach()
 {
   itk::MultiThreaderBase::SetGlobalDefaultNumberOfThreads(1);
   itk::Object::GlobalWarningDisplayOff();
+  // The library makes its object factory list and its global singletons on
+  // first use, without a lock: two pairs starting at once would both make
+  // them. One small registration through both stages, here on the calling
+  // thread with each metric, makes every one of them before any pair starts.
+  const GridSize size{ 12, 12, 12 };
+  Volume<float> blob(size, 0.0f);
+  for (int z = 0; z < size[2]; ++z)
+    for (int y = 0; y < size[1]; ++y)
+      for (int x = 0; x < size[0]; ++x)
+        blob(x, y, z) = static_cast<float>(
+          std::exp(-((x - 5) * (x - 5) + (y - 6) * (y - 6) + (z - 7) * (z - 7)) / 8.0));
+  const ImageGeometry geometry;
+  Settings settings;
+  settings.Stages = Mode::AffineDeformable;
+  settings.Levels = 1;
+  settings.Iterations = 1;
+  settings.LeastSimilarity = -std::numeric_limits<double>::infinity();
+  const Volume<std::int32_t> labels(size, 1);
+  for (const Metric metric : { Metric::MutualInformation, Metric::Correlation })
+  {
+    settings.Similarity = metric;
+    Register(settings, { blob, geometry }, { blob, geometry }, labels);
+  }
 }
 
 AtlasRegistration::Result AtlasRegistration::Register(const Settings &settings,

@@ -62,7 +62,9 @@ public:
   static double DefaultLeastSimilarity(Metric metric);
 
   // Makes every later registration run on one thread, so that pairs can run
-  // side by side without oversubscribing the cores.
+  // side by side without oversubscribing the cores, and sets up the
+  // library's process-wide state on the calling thread. Call it before
+  // registering pairs on several threads.
   static void UseOneThreadEach();
 
   // Returns the atlas (image and labels on one grid) aligned to target. A

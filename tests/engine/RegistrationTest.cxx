@@ -8,11 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace quilor
 {
@@ -270,6 +277,45 @@ TEST_F(RegistrationTest, ImageWithoutStructureIsNotAligned)
   EXPECT_FALSE(result.Aligned);
   EXPECT_FALSE(result.Problem.empty());
   EXPECT_EQ(result.Labels.VoxelCount(), 0u);
+}
+
+// The library sets up its factories and singletons on first use, without a
+// lock. Pairs registered on several threads at once in a fresh process must
+// still find them made once: each child below is such a process, and under
+// the leak checker a list made twice ends it with a non-zero status. A flat
+// target keeps each registration short; only the library's set-up matters.
+TEST_F(RegistrationTest, PairsStartedTogetherInAFreshProcessShareTheLibrarySafely)
+{
+  settings.Levels = 1;
+  settings.Iterations = 1;
+  const Volume<float> flat(atlasGrid.Size, 50.0f);
+  constexpr int kThreads = 4;
+  for (int child = 0; child < 24; ++child)
+  {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+      AtlasRegistration::UseOneThreadEach();
+      std::atomic<int> waiting{ kThreads };
+      std::vector<std::thread> threads;
+      for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+          --waiting;
+          while (waiting.load() > 0)
+          {
+          }
+          Register(atlasGrid, flat);
+        });
+      for (std::thread &thread : threads)
+        thread.join();
+      std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "child " << child << ": status " << status;
+  }
 }
 
 } // namespace
