@@ -115,10 +115,17 @@ TEST_F(WindowTest, FirstDisplayCentresTheRequestedSizeOnTheScreen)
   EXPECT_EQ(Eval("wm geometry " + Top), centred.str());
   EXPECT_EQ(Eval("winfo rootx " + Top), std::to_string((sw - 800) / 2));
 
-  // The view frame fills the window.
+  // The view frame fills the window above the status bar, which runs
+  // along the bottom edge.
   std::string view = this->Win->GetViewFrame()->GetWidgetName();
+  std::string status = this->Win->GetStatusFrame()->GetWidgetName();
+  const int statusHeight = std::stoi(Eval("winfo height " + status));
+  EXPECT_GT(statusHeight, 10);
+  EXPECT_LT(statusHeight, 40);
   EXPECT_EQ(Eval("winfo width " + view), "800");
-  EXPECT_EQ(Eval("winfo height " + view), "300");
+  EXPECT_EQ(Eval("winfo height " + view), std::to_string(300 - statusHeight));
+  EXPECT_EQ(Eval("winfo width " + status), "800");
+  EXPECT_EQ(Eval("winfo y " + status), std::to_string(300 - statusHeight));
 
   int w = 0, h = 0;
   this->Win->GetSize(&w, &h);
