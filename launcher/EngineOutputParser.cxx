@@ -149,7 +149,7 @@ bool EngineOutputParser::TakeLine(const std::string &raw)
     const char *text = value.c_str();
     char *rest = nullptr;
     const double fraction = std::strtod(text, &rest);
-    if (rest == text || *rest != '\0' || !std::isfinite(fraction))
+    if (rest == text || rest != text + value.size() || !std::isfinite(fraction))
     {
       return false;
     }
