@@ -330,7 +330,8 @@ void RunControls::FillLog()
   this->Eval({ text, "insert", "end",
                this->HasRecord ? Printable(this->Record.Format()) : "No run yet.\n" });
   this->Eval({ text, "configure", "-state", "disabled" });
-  this->Eval({ "eval", "destroy", "[winfo children " + w + ".results]" });
+  Tcl_EvalEx(interp, ("destroy {*}[winfo children " + w + ".results]").c_str(), -1,
+             TCL_EVAL_GLOBAL);
   if (this->OnView && this->HasRecord && this->Record.Outcome.Succeeded())
   {
     const auto &list = this->Record.Segmentations;

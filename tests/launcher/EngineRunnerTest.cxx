@@ -118,7 +118,8 @@ TEST_F(Runner, ProgressReachesTheCallbackAndEveryBytePassesOn)
     "of 2 to target 03</filter-comment></filter-start>\n"
     "<filter-progress>0.2500</filter-progress>\n";
   std::ofstream(this->Dir + "/lines", std::ios::binary) << lines;
-  this->WriteEngine("cat '" + this->Dir + "/lines'\nsleep 0.2\n"
+  this->WriteEngine("cat '" + this->Dir +
+                    "/lines'\nsleep 0.2\n"
                     "printf 'not progress\\n\\000\\377 bin\\n'\n"
                     "printf '<filter-progress>0.7500</filter-progress>\\n'\n"
                     "echo 'engine: a problem' >&2\nexit 3\n");
@@ -148,9 +149,11 @@ TEST_F(Runner, ProgressReachesTheCallbackAndEveryBytePassesOn)
 TEST_F(Runner, FloodsWithoutLineEndsPassOnWhileTheTailStaysBounded)
 {
   const long long size = 24 << 20;
-  this->WriteEngine("head -c " + std::to_string(size) + " /dev/urandom | tr -d '\\n'\n"
+  this->WriteEngine("head -c " + std::to_string(size) +
+                    " /dev/urandom | tr -d '\\n'\n"
                     "printf '\\n<filter-progress>0.5</filter-progress>\\n'\n"
-                    "head -c " + std::to_string(size) + " /dev/zero >&2\nexit 0\n");
+                    "head -c " +
+                    std::to_string(size) + " /dev/zero >&2\nexit 0\n");
   EngineRunner runner;
   double last = -1;
   runner.SetProgressCallback(
@@ -172,8 +175,11 @@ TEST_F(Runner, StopEndsTheEngineAndItsProcessGroup)
 {
   const std::string pids = this->Dir + "/pids";
   // The engine and a child of it; the engine cleans up on SIGTERM.
-  this->WriteEngine("sleep 60 &\necho $$ $! > '" + pids + "'\n"
-                    "trap 'echo cleaned > \"" + this->Dir + "/cleaned\"; exit 143' TERM\n"
+  this->WriteEngine("sleep 60 &\necho $$ $! > '" + pids +
+                    "'\n"
+                    "trap 'echo cleaned > \"" +
+                    this->Dir +
+                    "/cleaned\"; exit 143' TERM\n"
                     "printf '<filter-progress>0.1</filter-progress>\\n'\n"
                     "while :; do sleep 0.05; done\n");
   EngineRunner runner;
@@ -243,10 +249,11 @@ TEST_F(Runner, GuiEndedBySignalStopsTheEngineFirst)
     SCOPED_TRACE(signal);
     bool cleaned = false;
     pid_t engine = 0;
-    const int status = EndRunnerBySignal(
-      this->Dir, "trap 'echo cleaned > \"" + this->Dir + "/cleaned\"; exit 143' TERM\n"
-                 "while :; do sleep 0.05; done\n",
-      signal, cleaned, engine);
+    const int status = EndRunnerBySignal(this->Dir,
+                                         "trap 'echo cleaned > \"" + this->Dir +
+                                           "/cleaned\"; exit 143' TERM\n"
+                                           "while :; do sleep 0.05; done\n",
+                                         signal, cleaned, engine);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     EXPECT_TRUE(cleaned) << "the engine's clean-up on SIGTERM ran";
     EXPECT_GT(engine, 0);

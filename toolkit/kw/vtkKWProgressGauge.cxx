@@ -88,11 +88,11 @@ void vtkKWProgressGauge::Redraw()
   const std::string &path = this->WidgetName;
   auto query = [&](const char *what, const char *fallback) {
     int value = 0;
-    if (this->EvaluateWords({ "winfo", what, path }))
+    if (this->EvaluateWords({ "winfo", what, path }) == TCL_OK)
     {
       Tcl_GetInt(interp, Tcl_GetStringResult(interp), &value);
     }
-    if (value <= 1 && this->EvaluateWords({ "winfo", fallback, path }))
+    if (value <= 1 && this->EvaluateWords({ "winfo", fallback, path }) == TCL_OK)
     {
       Tcl_GetInt(interp, Tcl_GetStringResult(interp), &value);
     }
