@@ -625,15 +625,23 @@ void vtkKWQUILORGUI::CheckAndRunEngine()
     BusyHold busy(this->window->GetViewFrame()->GetWidgetName(),
                   inputPaths.empty() ? std::string(this->window->GetWidgetName())
                                      : inputPaths.front());
+    // Stop reaches the runner for as long as it runs, whatever ends the run.
+    struct ControlsHold
+    {
+      quilor::RunControls *Controls;
+      ~ControlsHold()
+      {
+        if (this->Controls)
+        {
+          this->Controls->RunEnded();
+        }
+      }
+    } controls{ this->runControls };
     if (this->runControls)
     {
       this->runControls->RunStarted(&runner);
     }
     outcome = runner.Execute(enginePath, { idListPath, std::to_string(atlasCount) });
-    if (this->runControls)
-    {
-      this->runControls->RunEnded();
-    }
   }
   button->SetConfigurationOption("-state", "normal");
   record.Outcome = outcome;
