@@ -7,6 +7,10 @@
 #include "LauncherRun.h"
 
 #include "RunControls.h"
+#include "vtkKWEntry.h"
+#include "vtkKWEntryWithLabel.h"
+#include "vtkKWFileBrowserWidget.h"
+#include "vtkKWFileListTable.h"
 #include "vtkKWFrame.h"
 #include "vtkKWFrameWithLabel.h"
 #include "vtkKWLabel.h"
@@ -207,6 +211,39 @@ TEST_F(RunFeedback, StopClickedDuringTheRunStopsTheEngine)
   EXPECT_EQ(record.Outcome.ExitStatus, 143);
   EXPECT_EQ(std::string(this->Gui->Window()->GetStatusText()), "See the log for details.");
   EXPECT_EQ(Eval(stop + " cget -state"), "disabled");
+}
+
+TEST_F(RunFeedback, KeysAndClicksOnThePanelDuringARunAreDroppedNotReplayed)
+{
+  vtkKWEntry *entry = this->Gui->AtlasCountEntry()->GetWidget();
+  const std::string table = this->Gui->FileBrowser()->GetFileListTable()->GetWidgetName();
+  auto centre = [](const std::string &w) {
+    return Eval("expr {[winfo rootx " + w + "] + [winfo width " + w + "] / 2}") + " " +
+           Eval("expr {[winfo rooty " + w + "] + [winfo height " + w + "] / 2}");
+  };
+  const std::string field = entry->GetWidgetName();
+  this->WriteEngine("sleep 0.3\nxdotool mousemove " + centre(field) +
+                    " click 1\nxdotool key End type 77\nxdotool mousemove " + centre(table) +
+                    " click --repeat 2 1\n" + this->Probe("focus") + "sleep 0.3\nexit 0\n");
+  ASSERT_TRUE(this->Select(this->List));
+  entry->SetValue("2");
+  Eval("focus -force " + std::string(entry->GetWidgetName()) + "; update");
+  this->PressRun("2");
+  for (int i = 0; i < 20; ++i)
+  {
+    PanelEnvironment::App->ProcessPendingEvents();
+    usleep(10000);
+  }
+  EXPECT_EQ(this->Status(), Look::Plain("QUILOR is done successfully!"));
+  EXPECT_EQ(Lines(ReadText(this->Probes)),
+            (std::vector<std::string>{ this->Gui->Window()->GetStatusFrame()->GetWidgetName() }))
+    << "the keyboard focus is off the panel during the run";
+  EXPECT_EQ(std::string(entry->GetValue()), "2") << "no key reached the entry";
+  EXPECT_EQ(Eval("focus"), entry->GetWidgetName()) << "the focus is back";
+  vtkKWFileListTable *files = this->Gui->FileBrowser()->GetFileListTable();
+  ASSERT_EQ(files->GetNumberOfSelectedFileNames(), 1);
+  EXPECT_EQ(std::string(files->GetNthSelectedFileName(0)), this->List);
+  EXPECT_EQ(this->EngineCalls().size(), 1u);
 }
 
 TEST_F(RunFeedback, LogShowsTheMissingFileUnderItsFullPath)
