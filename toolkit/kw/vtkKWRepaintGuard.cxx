@@ -133,12 +133,14 @@ Tk_RestrictAction vtkKWRepaintGuard::State::HandleAllowedInput(ClientData client
   if (self->IsCloseRequest(event))
   {
     // The window manager sends it to the toplevel's wrapper window.
+    // The interpreter may be amid a command: its result is kept.
+    Tcl_InterpState saved = Tcl_SaveInterpState(self->Interp, TCL_OK);
     std::string wrapper;
     if (Tcl_VarEval(self->Interp, "wm frame ", Tk_PathName(self->Top), nullptr) == TCL_OK)
     {
       wrapper = Tcl_GetStringResult(self->Interp);
     }
-    Tcl_ResetResult(self->Interp);
+    Tcl_RestoreInterpState(self->Interp, saved);
     if (std::strtoul(wrapper.c_str(), nullptr, 0) == event->xany.window)
     {
       ++self->CloseRequests;
