@@ -1,12 +1,24 @@
 #ifndef EngineRunner_h
 #define EngineRunner_h
 
-// Runs the segmentation engine as a child process, without a shell, and
-// waits for it to end on the GUI thread: meanwhile the windows keep being
-// redrawn and answer the window manager, while the user's input (keys,
-// pointer, close requests) stays queued until the engine has ended.
+// Runs the segmentation engine as a child process, without a shell, in a
+// process group of its own, and waits for it to end on the GUI thread:
+// meanwhile the windows keep being redrawn. The engine's standard output
+// and error come through pipes: every byte is passed on to this process's
+// own standard output and error, the output is followed for progress
+// lines, and the last bytes of both are kept. The engine can be stopped:
+// SIGTERM to its process group, SIGKILL a few seconds later if it is still
+// there. When this process is ended by SIGTERM, SIGINT or SIGHUP during a
+// run, it stops the engine first in the same way, and then ends by that
+// signal.
 
+#include "EngineOutputParser.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace quilor
@@ -22,18 +34,66 @@ public:
     int ExitStatus = -1; // its exit status when it exited
     int Signal = 0; // the signal that ended it, if any
     int StartError = 0; // errno of a failed start
+    bool Stopped = false; // Stop was asked for while it ran
+    bool Killed = false; // it did not end on SIGTERM and got SIGKILL
+    double Seconds = 0; // from the start to the end
+    std::string ErrorTail; // the last bytes of its standard error
+    std::uint64_t ErrorBytesDropped = 0; // bytes of it before those
+    std::string OutputTail; // the last bytes of its standard output
 
-    bool Succeeded() const { return this->Started && this->Exited && this->ExitStatus == 0; }
+    bool Succeeded() const
+    {
+      return this->Started && this->Exited && this->ExitStatus == 0 && !this->Stopped;
+    }
   };
+
+  // Called on the GUI thread whenever a piece of output changed the
+  // progress.
+  using ProgressCallback = std::function<void(const EngineOutputParser &)>;
+
+  // Called on the GUI thread, outside event handling, when the window
+  // manager asked to close the window of the first input path during the
+  // run.
+  using CloseCallback = std::function<void()>;
+
+  EngineRunner() = default;
+  EngineRunner(const EngineRunner &) = delete;
+  EngineRunner &operator=(const EngineRunner &) = delete;
+
+  void SetProgressCallback(ProgressCallback callback) { this->OnProgress = std::move(callback); }
+  void SetCloseCallback(CloseCallback callback) { this->OnClose = std::move(callback); }
+
+  // The Tk paths whose input is handled during the run (a Stop button, say),
+  // besides other toplevels than theirs; every other key and pointer event
+  // of their toplevel is dropped. Empty: all input stays queued until the
+  // run has ended.
+  void SetInputPaths(const std::vector<std::string> &paths) { this->InputPaths = paths; }
 
   // Starts 'program' with exactly 'arguments' after its own name, in the
   // current folder with the current environment, and returns when it has
-  // ended. Tk events other than user input are handled while waiting. Input
-  // that was aimed at the widget 'busyWidget' (a Tk path; may be null)
-  // meanwhile is dropped when the program has ended; all other input is left
-  // queued for the event loop.
-  static Outcome Run(const std::string &program, const std::vector<std::string> &arguments,
-                     const char *busyWidget = nullptr);
+  // ended.
+  Outcome Execute(const std::string &program, const std::vector<std::string> &arguments);
+
+  // Asks the running engine to stop; nothing when none runs. Returns at
+  // once: the run ends when the engine has.
+  void Stop();
+
+  bool IsRunning() const { return this->Pid > 0; }
+
+  // Execute on a runner of its own, with all input left queued.
+  static Outcome Run(const std::string &program, const std::vector<std::string> &arguments);
+
+  static constexpr std::chrono::milliseconds kStopGrace{ 3000 };
+  static constexpr std::size_t kTailSize = 64 * 1024;
+
+private:
+  ProgressCallback OnProgress;
+  CloseCallback OnClose;
+  std::vector<std::string> InputPaths;
+  pid_t Pid = 0;
+  bool Stopping = false;
+  bool KillSent = false;
+  std::chrono::steady_clock::time_point StopTime;
 };
 
 } // namespace quilor

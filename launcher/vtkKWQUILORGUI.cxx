@@ -6,6 +6,8 @@
 #include "ImageIDListReader.h"
 #include "QUILORGlobals.h"
 #include "QUILORVersion.h"
+#include "RunControls.h"
+#include "RunRecord.h"
 #include "StudyLayout.h"
 #include "vtkKWApplication.h"
 #include "vtkKWEntry.h"
@@ -23,8 +25,11 @@
 #include "vtkKWWindowBase.h"
 #include "vtkObjectFactory.h"
 
+#include <tcl.h>
+
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -70,6 +75,65 @@ std::string ToString(const char *text)
 {
   return text ? std::string(text) : std::string();
 }
+
+const char kSeeTheLog[] = "See the log for details.";
+
+// Evaluates 'words' as one command in the main interpreter; returns the
+// result ("" on an error).
+std::string EvalWords(const std::vector<std::string> &words)
+{
+  Tcl_Interp *interp = vtkKWApplication::GetMainInterp();
+  Tcl_Obj *list = Tcl_NewListObj(0, nullptr);
+  for (const std::string &w : words)
+  {
+    Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(w.data(), static_cast<int>(w.size())));
+  }
+  Tcl_IncrRefCount(list);
+  const int status = Tcl_EvalObjEx(interp, list, TCL_EVAL_GLOBAL);
+  Tcl_DecrRefCount(list);
+  std::string result = status == TCL_OK ? Tcl_GetStringResult(interp) : "";
+  Tcl_ResetResult(interp);
+  return result;
+}
+
+// Holds the Tk window 'path' busy (Tk's busy window: the busy cursor, and
+// pointer input to it and below goes nowhere) and the keyboard focus on
+// 'focus' for its lifetime; gives the focus back afterwards.
+class BusyHold
+{
+public:
+  BusyHold(const std::string &path, const std::string &focus)
+      : Path(path)
+  {
+    this->SavedFocus = EvalWords({ "focus" });
+    EvalWords({ "tk", "busy", "hold", this->Path });
+    EvalWords({ "focus", focus });
+  }
+  ~BusyHold()
+  {
+    EvalWords({ "tk", "busy", "forget", this->Path });
+    if (!this->SavedFocus.empty() && EvalWords({ "winfo", "exists", this->SavedFocus }) == "1")
+    {
+      EvalWords({ "focus", this->SavedFocus });
+    }
+  }
+  BusyHold(const BusyHold &) = delete;
+  BusyHold &operator=(const BusyHold &) = delete;
+
+private:
+  std::string Path;
+  std::string SavedFocus;
+};
+
+std::string LocalTimeNow()
+{
+  std::time_t now = std::time(nullptr);
+  std::tm local = {};
+  localtime_r(&now, &local);
+  char text[64];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
 } // namespace
 
 vtkKWQUILORGUI::vtkKWQUILORGUI()
@@ -84,6 +148,7 @@ vtkKWQUILORGUI::vtkKWQUILORGUI()
     , atlasCountLabel(nullptr)
     , m_cCurrentDirectory(new char[kDirectoryBufferSize]())
     , RunInProgress(false)
+    , runControls(nullptr)
 {}
 
 vtkKWQUILORGUI::~vtkKWQUILORGUI()
@@ -120,6 +185,7 @@ vtkKWQUILORGUI::~vtkKWQUILORGUI()
   {
     this->atlasCountLabel->Delete();
   }
+  delete this->runControls;
   delete[] this->m_cCurrentDirectory;
 }
 
@@ -151,6 +217,12 @@ int vtkKWQUILORGUI::Run()
   }
 
   helpMenu->SetItemCommand(helpMenu->GetNumberOfItems() - 1, this, "ShowHelpAboutDialog");
+
+  if (!this->runControls)
+  {
+    this->runControls = new quilor::RunControls;
+    this->runControls->Create(this->window);
+  }
 
   // System information
 
@@ -373,13 +445,28 @@ void vtkKWQUILORGUI::CheckAndRunEngine()
 {
   int atlasCount = this->atlasCountEntry->GetWidget()->GetValueAsInt();
 
+  // What the log shows of this run; each failed check leaves its message
+  // and details in it.
+  quilor::RunRecord record;
+  record.Started = LocalTimeNow();
+  auto fail = [&](const char *message, const std::string &detail) {
+    this->ShowAlert(message);
+    record.FailedCheck = message;
+    record.FailedDetail = detail;
+    if (this->runControls)
+    {
+      this->runControls->SetRecord(record, kSeeTheLog);
+    }
+  };
+
   std::string enginePath;
   bool engineFits = quilor::MakeEnginePath(g_cInstallationDirectory, enginePath);
 
   int selectedCount = this->fileBrowser->GetFileListTable()->GetNumberOfSelectedFileNames();
   if (selectedCount != 1)
   {
-    this->ShowAlert("Please select one file with image IDs.");
+    fail("Please select one file with image IDs.",
+         std::to_string(selectedCount) + " files are selected in the file browser.");
     return;
   }
 
@@ -397,31 +484,31 @@ void vtkKWQUILORGUI::CheckAndRunEngine()
   std::string dataDirectory;
   if (!quilor::GetDataDirectory(idListPath, dataDirectory) || !engineFits)
   {
-    this->ShowAlert(kPathTooLong);
+    fail(kPathTooLong, "ID list: " + idListPath + "\nEngine folder: " + g_cInstallationDirectory);
     return;
   }
 
   if (!quilor::DataFileExists(enginePath))
   {
-    this->ShowAlert("Missing executable file QUILOR_command.exe.");
+    fail("Missing executable file QUILOR_command.exe.", "Missing file: " + enginePath);
     return;
   }
 
   if (idListPath.find(' ') != std::string::npos)
   {
-    this->ShowAlert("Spaces found in the data file path!");
+    fail("Spaces found in the data file path!", "ID list: " + idListPath);
     return;
   }
 
   if (idListPath.find_first_of(kRefusedCharacters) != std::string::npos)
   {
-    this->ShowAlert(kRefusedCharactersMessage);
+    fail(kRefusedCharactersMessage, "ID list: " + idListPath);
     return;
   }
 
   if (!quilor::DataFileExists(idListPath))
   {
-    this->ShowAlert("Missing image ID file.");
+    fail("Missing image ID file.", "Missing file: " + idListPath);
     return;
   }
 
@@ -432,7 +519,10 @@ void vtkKWQUILORGUI::CheckAndRunEngine()
 
   if (atlasCount < 1 || static_cast<std::uint64_t>(atlasCount) + 1 > count)
   {
-    this->ShowAlert("The number of Atlases is invalid.");
+    fail("The number of Atlases is invalid.",
+         "Atlases: " + std::to_string(atlasCount) + "; IDs in " + idListPath + ": " +
+           std::to_string(count) + " (1 to " + std::to_string(count > 0 ? count - 1 : 0) +
+           " atlases fit)");
     return;
   }
 
@@ -441,6 +531,7 @@ void vtkKWQUILORGUI::CheckAndRunEngine()
   // checks only: the pending-event pass before the engine handles input too.
   bool present = true;
   bool fits = true;
+  std::string missing; // the first file found missing
   {
     vtkKWRepaintGuard repaint;
     auto test = [&](const quilor::ImageID &id, const char *suffix) {
@@ -451,8 +542,16 @@ void vtkKWQUILORGUI::CheckAndRunEngine()
         fits = false;
         return false;
       }
-      present = quilor::DataFileExists(headerFileName) &&
-                quilor::DataFileExists(quilor::MakeImageFileName(headerFileName));
+      const std::string imageFileName = quilor::MakeImageFileName(headerFileName);
+      if (!quilor::DataFileExists(headerFileName))
+      {
+        missing = headerFileName;
+      }
+      else if (!quilor::DataFileExists(imageFileName))
+      {
+        missing = imageFileName;
+      }
+      present = missing.empty();
       return present;
     };
     quilor::ImageID id;
@@ -468,7 +567,7 @@ void vtkKWQUILORGUI::CheckAndRunEngine()
   }
   if (!fits)
   {
-    this->ShowAlert(kPathTooLong);
+    fail(kPathTooLong, "A data file name in " + dataDirectory + " is too long.");
     return;
   }
   if (!present)
@@ -477,7 +576,7 @@ void vtkKWQUILORGUI::CheckAndRunEngine()
     // failed; every run writes its lines again.
     std::cerr.clear();
     std::cerr << "Please check if all .hdr and .img file exist!" << std::endl;
-    this->ShowAlert("Please check all .hdr and .img files (ID_cbq_000)!");
+    fail("Please check all .hdr and .img files (ID_cbq_000)!", "Missing file: " + missing);
     return;
   }
 
@@ -488,20 +587,89 @@ void vtkKWQUILORGUI::CheckAndRunEngine()
   std::cerr.clear();
   std::cerr << commandLine << std::flush;
 
-  // The button looks disabled while the engine runs; presses made on it
-  // meanwhile are dropped.
+  record.Command = commandLine.substr(0, commandLine.find_last_not_of("\t\n") + 1);
+  record.EngineRan = true;
+
+  // While the engine runs the panel is held busy: input aimed at it goes
+  // nowhere. The status bar's Stop and Log, and other windows, take input;
+  // a request to close the window asks whether to stop the engine.
   vtkKWPushButton *button = this->startButton->GetWidget();
   button->SetConfigurationOption("-state", "disabled");
-  quilor::EngineRunner::Outcome outcome = quilor::EngineRunner::Run(
-    enginePath, { idListPath, std::to_string(atlasCount) }, button->GetWidgetName());
+  quilor::EngineRunner runner;
+  bool exitAfterRun = false;
+  std::vector<std::string> inputPaths;
+  if (this->window->GetStatusFrame())
+  {
+    inputPaths.push_back(this->window->GetStatusFrame()->GetWidgetName());
+  }
+  runner.SetInputPaths(inputPaths);
+  runner.SetProgressCallback([this](const quilor::EngineOutputParser &parser) {
+    if (this->runControls)
+    {
+      this->runControls->ShowProgress(parser);
+    }
+  });
+  runner.SetCloseCallback([this, &runner, &exitAfterRun]() {
+    const std::string answer =
+      EvalWords({ "tk_messageBox", "-parent", this->window->GetWidgetName(), "-type", "yesno",
+                  "-icon", "question", "-default", "no", "-title", "QUILOR", "-message",
+                  "QUILOR is running. Stop it and exit?" });
+    if (answer == "yes")
+    {
+      exitAfterRun = true;
+      runner.Stop();
+    }
+  });
+  quilor::EngineRunner::Outcome outcome;
+  {
+    BusyHold busy(this->window->GetViewFrame()->GetWidgetName(),
+                  inputPaths.empty() ? std::string(this->window->GetWidgetName())
+                                     : inputPaths.front());
+    // Stop reaches the runner for as long as it runs, whatever ends the run.
+    struct ControlsHold
+    {
+      quilor::RunControls *Controls;
+      ~ControlsHold()
+      {
+        if (this->Controls)
+        {
+          this->Controls->RunEnded();
+        }
+      }
+    } controls{ this->runControls };
+    if (this->runControls)
+    {
+      this->runControls->RunStarted(&runner);
+    }
+    outcome = runner.Execute(enginePath, { idListPath, std::to_string(atlasCount) });
+  }
   button->SetConfigurationOption("-state", "normal");
+  record.Outcome = outcome;
 
-  if (outcome.Succeeded())
+  std::string message = kSeeTheLog;
+  if (outcome.Stopped)
+  {
+    this->ShowAlert("QUILOR was stopped.");
+  }
+  else if (outcome.Succeeded())
   {
     this->ShowPlain("QUILOR is done successfully!");
+    record.FindSegmentations(idListPath, atlasCount);
+    const std::size_t n = record.Segmentations.size();
+    message = std::to_string(n) + (n == 1 ? " segmentation" : " segmentations") + " written to " +
+              dataDirectory;
   }
   else
   {
     this->ShowAlert("QUILOR failed!");
+  }
+  if (this->runControls)
+  {
+    this->runControls->SetRecord(record, message);
+  }
+  if (exitAfterRun)
+  {
+    this->GetApplication()->PromptBeforeExitOff();
+    this->window->Close();
   }
 }

@@ -14,6 +14,11 @@ class vtkKWLabel;
 class vtkKWPushButtonWithLabel;
 class vtkKWWindowBase;
 
+namespace quilor
+{
+class RunControls;
+}
+
 class vtkKWQUILORGUI : public vtkKWObject
 {
 public:
@@ -39,6 +44,11 @@ public:
   // opens at; a text longer than 1023 characters is cut to 1023.
   void SetCurrentDirectory(const char *dir);
 
+  // The run's controls in the window's status bar (Stop, Log, View
+  // results) with the last run's record; null before Run. Their View
+  // actions call the callback set with SetViewCallback.
+  quilor::RunControls *GetRunControls() { return this->runControls; }
+
 protected:
   vtkKWQUILORGUI();
   ~vtkKWQUILORGUI() override;
@@ -62,6 +72,8 @@ protected:
   // Set while a run is in progress, so that a press of the start button
   // dispatched meanwhile starts no second run.
   bool RunInProgress;
+
+  quilor::RunControls *runControls;
 
 private:
   // The checks of one run and the engine run, in their order; each check

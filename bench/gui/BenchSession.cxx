@@ -8,6 +8,7 @@
 #include "vtkKWFileBrowserWidget.h"
 #include "vtkKWFileListTable.h"
 #include "vtkKWLabel.h"
+#include "vtkKWProgressGauge.h"
 #include "vtkKWPushButton.h"
 #include "vtkKWPushButtonWithLabel.h"
 #include "vtkKWWindowBase.h"
@@ -89,11 +90,20 @@ std::string BenchSession::Status()
 
 BenchSession::Area BenchSession::StatusArea()
 {
+  return this->AreaOf(this->Panel->StatusLabel()->GetWidgetName());
+}
+
+BenchSession::Area BenchSession::GaugeArea()
+{
+  return this->AreaOf(this->Win->GetProgressGauge()->GetWidgetName());
+}
+
+BenchSession::Area BenchSession::AreaOf(const char *label)
+{
   this->App->ProcessPendingEvents();
   auto number = [this](const std::string &query, const char *widget) {
     return std::stoi(this->Eval("winfo " + query + " " + widget));
   };
-  const char *label = this->Panel->StatusLabel()->GetWidgetName();
   const char *top = this->Win->GetWidgetName();
   const int x0 = std::max(number("rootx", label), number("rootx", top));
   const int y0 = std::max(number("rooty", label), number("rooty", top));

@@ -50,7 +50,13 @@ public:
   // The status line's area on the screen, cut to the main window's.
   Area StatusArea();
 
+  // The same for the status bar's progress gauge.
+  Area GaugeArea();
+
 private:
+  // The area of the Tk widget 'widget' on the screen, cut to the window's.
+  Area AreaOf(const char *widget);
+
   LauncherSession Session;
   Tcl_Interp *Interp = nullptr;
   vtkKWApplication *App = nullptr;

@@ -1,18 +1,21 @@
 // Responsiveness: the time from an exposure of the launcher's status line
 // to its repaint while the engine runs, beside the same while the launcher
-// idles in Tk's event loop.
+// idles in Tk's event loop; and the time from a progress line written by
+// the engine to the status bar's gauge drawn.
 //
-// Usage: quilor_repaint_bench <quilor_expose_probe> [samples]
+// Usage: quilor_repaint_bench <quilor_expose_probe> [samples] [quilor_progress_probe]
 //
 // The launcher panel runs in this process. The probe covers and uncovers
 // the status line and times the repaint (see ExposeProbe.cxx): first as a
 // separate program while this process waits in Tk's event loop, then as the
 // engine itself, started by the start button, while the run workflow waits
 // for it. Prints the median, the 90th percentile and the worst sample of
-// each, and the ratios.
+// each, and the ratios. The progress probe, when given, is then the engine
+// of a third run: it writes progress lines and times their drawing.
 
 #include "BenchSession.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <tcl.h>
@@ -166,6 +169,32 @@ int main(int argc, char **argv)
   session.PressRun();
   const std::string status = session.Status();
   const Samples running = ReadSamples(resultFile);
+
+  Samples progress;
+  std::string progressStatus;
+  if (argc > 3)
+  {
+    fs::remove(install + "/QUILOR_command.exe");
+    fs::create_symlink(fs::absolute(argv[3]), install + "/QUILOR_command.exe");
+    const BenchSession::Area gauge = session.GaugeArea();
+    setenv("QUILOR_PROBE_AREA",
+           (std::to_string(gauge.X) + " " + std::to_string(gauge.Y) + " " +
+            std::to_string(gauge.Width) + " " + std::to_string(gauge.Height))
+             .c_str(),
+           1);
+    // The launcher passes the probe's progress lines on to its standard
+    // output: not into this report.
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+    session.PressRun();
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    progressStatus = session.Status();
+    progress = ReadSamples(resultFile);
+  }
   fs::remove_all(root);
 
   if (failed || idle.Milliseconds.empty() || running.Milliseconds.empty() ||
@@ -184,5 +213,16 @@ int main(int argc, char **argv)
               Quantile(running.Milliseconds, 0.5) / Quantile(idle.Milliseconds, 0.5),
               Quantile(running.Milliseconds, 0.9) / Quantile(idle.Milliseconds, 0.9),
               Quantile(running.Milliseconds, 1.0) / Quantile(idle.Milliseconds, 1.0));
+  if (argc > 3)
+  {
+    if (progress.Milliseconds.empty() || progressStatus != "QUILOR is done successfully!")
+    {
+      std::fprintf(stderr, "%s: no progress samples (status \"%s\")\n", argv[0],
+                   progressStatus.c_str());
+      return 1;
+    }
+    PrintRow("progress line to gauge drawn", progress);
+    std::printf("  %-34s aim: under 100 ms\n", "");
+  }
   return 0;
 }

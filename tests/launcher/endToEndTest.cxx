@@ -2,6 +2,8 @@
 
 #include "TestPanel.h"
 
+#include "EngineRunner.h"
+
 #include "QUILORGlobals.h"
 #include "vtkKWEntry.h"
 #include "vtkKWEntryWithLabel.h"
@@ -17,6 +19,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -78,6 +82,71 @@ TEST(EndToEnd, LauncherSegmentsASmallStudy)
   }
 
   gui->Delete();
+  EXPECT_EQ(std::system((std::string("rm -rf '") + root + "'").c_str()), 0);
+}
+
+std::set<std::string> Names(const std::string &dir)
+{
+  std::set<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(dir))
+  {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(EndToEnd, StoppedEngineLeavesNoPartialSegmentation)
+{
+  char root[] = "/tmp/quilor-endtoendXXXXXX";
+  ASSERT_NE(mkdtemp(root), nullptr);
+  const std::string study = std::string(root) + "/study";
+  const std::string make =
+    std::string("\"" QUILOR_TEST_DEMO "\" '") + study + "' --small >/dev/null";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  const std::set<std::string> before = Names(study);
+
+  // Stopped as the first target's label fusion starts, right before its
+  // segmentation is written, as the Stop button stops it.
+  quilor::EngineRunner runner;
+  std::string stoppedIn;
+  runner.SetProgressCallback([&](const quilor::EngineOutputParser &parser) {
+    if (stoppedIn.empty() && parser.GetProgress().Name != "ReadAtlases" &&
+        parser.GetProgress().Name != "Registration")
+    {
+      stoppedIn = parser.GetProgress().Name;
+      runner.Stop();
+    }
+  });
+  const quilor::EngineRunner::Outcome outcome =
+    runner.Execute(QUILOR_TEST_ENGINE_DIR "/QUILOR_command.exe", { study + "/ids.txt", "10" });
+  EXPECT_FALSE(stoppedIn.empty());
+  EXPECT_TRUE(outcome.Stopped);
+  EXPECT_FALSE(outcome.Succeeded());
+
+  // Nothing new but whole segmentation pairs of the first target.
+  std::set<std::string> added;
+  for (const std::string &name : Names(study))
+  {
+    if (!before.count(name))
+    {
+      added.insert(name);
+    }
+  }
+  for (const std::string &name : added)
+  {
+    EXPECT_TRUE(name == "11_seg_000.hdr" || name == "11_seg_000.img") << name;
+  }
+  if (!added.empty())
+  {
+    ASSERT_EQ(added.size(), 2u);
+    nifti_image *image = nifti_image_read((study + "/11_cbq_000.hdr").c_str(), 0);
+    nifti_image *labels = nifti_image_read((study + "/11_seg_000.hdr").c_str(), 1);
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(labels, nullptr) << "a segmentation that exists is whole";
+    EXPECT_EQ(labels->nvox, image->nvox);
+    nifti_image_free(image);
+    nifti_image_free(labels);
+  }
   EXPECT_EQ(std::system((std::string("rm -rf '") + root + "'").c_str()), 0);
 }
 

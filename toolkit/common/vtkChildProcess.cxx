@@ -18,6 +18,20 @@ extern char **environ;
 int vtkChildProcess::Spawn(const std::string &program, const std::vector<std::string> &arguments,
                            pid_t *pid, bool nullInput)
 {
+  Options options;
+  options.NullInput = nullInput;
+  return Spawn(program, arguments, pid, options);
+}
+
+/*
+ * Spawn --
+ *   As above; also puts 'options.Output' and 'options.Error' on the
+ *   child's descriptors 1 and 2 and makes it a process group leader, as
+ *   asked.
+ */
+int vtkChildProcess::Spawn(const std::string &program, const std::vector<std::string> &arguments,
+                           pid_t *pid, const Options &options)
+{
   std::vector<std::string> words = { program };
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char *> argv;
@@ -37,13 +51,27 @@ int vtkChildProcess::Spawn(const std::string &program, const std::vector<std::st
   sigset_t mask;
   sigemptyset(&mask);
   posix_spawnattr_setsigmask(&attributes, &mask);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (options.NewProcessGroup)
+  {
+    posix_spawnattr_setpgroup(&attributes, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attributes, flags);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (nullInput)
+  if (options.NullInput)
   {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  }
+  if (options.Output >= 0)
+  {
+    posix_spawn_file_actions_adddup2(&actions, options.Output, STDOUT_FILENO);
+  }
+  if (options.Error >= 0)
+  {
+    posix_spawn_file_actions_adddup2(&actions, options.Error, STDERR_FILENO);
   }
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 

@@ -21,6 +21,19 @@ public:
   // number of the failed start.
   static int Spawn(const std::string &program, const std::vector<std::string> &arguments,
                    pid_t *pid, bool nullInput = false);
+
+  struct Options
+  {
+    bool NullInput = false; // standard input from /dev/null
+    int Output = -1; // a descriptor that becomes the child's 1, or -1
+    int Error = -1; // a descriptor that becomes the child's 2, or -1
+    bool NewProcessGroup = false; // the child leads a process group of its own
+  };
+
+  // The same with the child's standard streams and process group as
+  // 'options' says.
+  static int Spawn(const std::string &program, const std::vector<std::string> &arguments,
+                   pid_t *pid, const Options &options);
 };
 
 #endif

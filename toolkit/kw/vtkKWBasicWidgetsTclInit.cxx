@@ -4,6 +4,7 @@
 #include "vtkKWEntryWithLabelTcl.h"
 #include "vtkKWFrameWithLabelTcl.h"
 #include "vtkKWLabelTcl.h"
+#include "vtkKWProgressGaugeTcl.h"
 #include "vtkKWPushButtonTcl.h"
 #include "vtkKWPushButtonWithLabelTcl.h"
 
@@ -20,5 +21,7 @@ int vtkKWBasicWidgets_TclInit(Tcl_Interp *interp)
   vtkTclCreateNew(interp, "vtkKWPushButton", vtkKWPushButtonNewCommand, vtkKWPushButtonCommand);
   vtkTclCreateNew(interp, "vtkKWPushButtonWithLabel", vtkKWPushButtonWithLabelNewCommand,
                   vtkKWPushButtonWithLabelCommand);
+  vtkTclCreateNew(interp, "vtkKWProgressGauge", vtkKWProgressGaugeNewCommand,
+                  vtkKWProgressGaugeCommand);
   return TCL_OK;
 }

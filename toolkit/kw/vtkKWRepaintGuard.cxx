@@ -4,6 +4,7 @@
 
 #include "vtkKWApplication.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <tk.h>
 
@@ -37,8 +38,9 @@ struct vtkKWRepaintGuard::State
   Tk_Window MainWindow = nullptr;
   Atom Protocols = None;
   Atom DeleteWindow = None;
-  Window Busy = None;
-  bool BusyHasFocus = false;
+  Tk_Window Top = nullptr; // the toplevel whose input is restricted
+  std::vector<std::string> Allowed; // Tk paths whose input is handled
+  int CloseRequests = 0;
   Tk_RestrictProc *OldProc = nullptr;
   ClientData OldArg = nullptr;
 
@@ -49,7 +51,8 @@ struct vtkKWRepaintGuard::State
   }
 
   static Tk_RestrictAction KeepInputQueued(ClientData clientData, XEvent *event);
-  static Tk_RestrictAction DropBusyInput(ClientData clientData, XEvent *event);
+  static Tk_RestrictAction HandleAllowedInput(ClientData clientData, XEvent *event);
+  bool IsAllowed(Tk_Window window) const;
 };
 
 constexpr std::chrono::milliseconds vtkKWRepaintGuard::kInterval;
@@ -96,18 +99,65 @@ Tk_RestrictAction vtkKWRepaintGuard::State::KeepInputQueued(ClientData clientDat
   return TK_PROCESS_EVENT;
 }
 
-// Drops the presses and keys aimed at the busy widget; leaves every other
-// event queued.
-Tk_RestrictAction vtkKWRepaintGuard::State::DropBusyInput(ClientData clientData, XEvent *event)
+// True when 'window' lies in one of the allowed widgets or in another
+// toplevel than the restricted one.
+bool vtkKWRepaintGuard::State::IsAllowed(Tk_Window window) const
 {
-  const auto *self = static_cast<const State *>(clientData);
-  bool pointer = event->type == ButtonPress || event->type == ButtonRelease;
-  bool key = event->type == KeyPress || event->type == KeyRelease;
-  if ((pointer && event->xany.window == self->Busy) || (key && self->BusyHasFocus))
+  Tk_Window top = window;
+  while (top && !Tk_IsTopLevel(top))
+  {
+    top = Tk_Parent(top);
+  }
+  if (top != this->Top)
+  {
+    return true;
+  }
+  const char *name = Tk_PathName(window);
+  const std::string path = name ? name : "";
+  for (const std::string &allowed : this->Allowed)
+  {
+    if (path == allowed || path.compare(0, allowed.size() + 1, allowed + ".") == 0)
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Handles input aimed at the allowed widgets and other toplevels, drops the
+// rest of the restricted toplevel's input and its close requests; every
+// other event is handled.
+Tk_RestrictAction vtkKWRepaintGuard::State::HandleAllowedInput(ClientData clientData, XEvent *event)
+{
+  auto *self = static_cast<State *>(clientData);
+  if (self->IsCloseRequest(event))
+  {
+    // The window manager sends it to the toplevel's wrapper window.
+    // The interpreter may be amid a command: its result is kept.
+    Tcl_InterpState saved = Tcl_SaveInterpState(self->Interp, TCL_OK);
+    std::string wrapper;
+    if (Tcl_VarEval(self->Interp, "wm frame ", Tk_PathName(self->Top), nullptr) == TCL_OK)
+    {
+      wrapper = Tcl_GetStringResult(self->Interp);
+    }
+    Tcl_RestoreInterpState(self->Interp, saved);
+    if (std::strtoul(wrapper.c_str(), nullptr, 0) == event->xany.window)
+    {
+      ++self->CloseRequests;
+      return TK_DISCARD_EVENT;
+    }
+    return TK_PROCESS_EVENT;
+  }
+  if (!IsInput(event))
+  {
+    return TK_PROCESS_EVENT;
+  }
+  Tk_Window window = Tk_IdToWindow(event->xany.display, event->xany.window);
+  if (!window)
   {
     return TK_DISCARD_EVENT;
   }
-  return TK_DEFER_EVENT;
+  return self->IsAllowed(window) ? TK_PROCESS_EVENT : TK_DISCARD_EVENT;
 }
 
 /*
@@ -149,28 +199,52 @@ void vtkKWRepaintGuard::ServiceWhenDue()
   }
 }
 
-void vtkKWRepaintGuard::DropInputTo(const char *path)
+/*
+ * HandleInputOnlyIn --
+ *   Restricts the events from now on as the header says: the toplevel of
+ *   the first path is the restricted one. Paths that name no widget are
+ *   left out.
+ */
+void vtkKWRepaintGuard::HandleInputOnlyIn(const std::vector<std::string> &paths)
 {
   State &tk = *this->Tk;
-  if (!tk.MainWindow || !path)
+  if (!tk.MainWindow || paths.empty())
   {
     return;
   }
-  Tk_Window busy = Tk_NameToWindow(tk.Interp, path, tk.MainWindow);
-  if (!busy)
+  tk.Allowed.clear();
+  for (const std::string &path : paths)
   {
-    Tcl_ResetResult(tk.Interp);
+    Tk_Window window = Tk_NameToWindow(tk.Interp, path.c_str(), tk.MainWindow);
+    if (!window)
+    {
+      Tcl_ResetResult(tk.Interp);
+      continue;
+    }
+    if (!tk.Top)
+    {
+      Tk_Window top = window;
+      while (top && !Tk_IsTopLevel(top))
+      {
+        top = Tk_Parent(top);
+      }
+      tk.Top = top;
+    }
+    tk.Allowed.push_back(path);
+  }
+  if (!tk.Top)
+  {
     return;
   }
-  tk.Busy = Tk_WindowId(busy);
-  if (Tcl_EvalEx(tk.Interp, "focus", -1, TCL_EVAL_GLOBAL) == TCL_OK)
-  {
-    tk.BusyHasFocus = std::strcmp(Tcl_GetStringResult(tk.Interp), path) == 0;
-  }
-  Tcl_ResetResult(tk.Interp);
   ClientData unused = nullptr;
-  Tk_RestrictEvents(State::DropBusyInput, &tk, &unused);
-  this->Service();
+  Tk_RestrictEvents(State::HandleAllowedInput, &tk, &unused);
+}
+
+int vtkKWRepaintGuard::TakeCloseRequests()
+{
+  const int n = this->Tk->CloseRequests;
+  this->Tk->CloseRequests = 0;
+  return n;
 }
 
 unsigned long vtkKWRepaintGuard::GetNumberOfServices()

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 // While a guard lives, the Tk events that Service() handles are only those
 // that keep the windows drawn and answer the window manager: exposure,
@@ -29,10 +31,15 @@ public:
   // or last serviced; cheap to call often.
   void ServiceWhenDue();
 
-  // From now on drops the presses aimed at the Tk widget 'path', and the
-  // keys while it has the focus, and services once; every other event
-  // stays queued, repaints included.
-  void DropInputTo(const char *path);
+  // From now on handles the user's input aimed at the Tk widgets 'paths'
+  // (and the widgets inside them) and at toplevels other than the one that
+  // holds the first of them, and drops every other key and pointer event
+  // of that toplevel, so that none is replayed once the guard has gone.
+  // A close request to that toplevel is dropped too and counted.
+  void HandleInputOnlyIn(const std::vector<std::string> &paths);
+
+  // The number of close requests dropped since the last call.
+  int TakeCloseRequests();
 
   // The number of times Service() has run, by any guard in this process.
   static unsigned long GetNumberOfServices();

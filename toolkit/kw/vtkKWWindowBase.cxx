@@ -2,8 +2,10 @@
 
 #include "vtkKWApplication.h"
 #include "vtkKWFrame.h"
+#include "vtkKWLabel.h"
 #include "vtkKWMenu.h"
 #include "vtkKWMessageDialog.h"
+#include "vtkKWProgressGauge.h"
 #include "vtkObjectFactory.h"
 
 vtkStandardNewMacro(vtkKWWindowBase);
@@ -20,7 +22,11 @@ vtkKWWindowBase::~vtkKWWindowBase()
 {
   for (vtkKWWidget *w :
        { static_cast<vtkKWWidget *>(this->ViewFrame), static_cast<vtkKWWidget *>(this->FileMenu),
-         static_cast<vtkKWWidget *>(this->HelpMenu), static_cast<vtkKWWidget *>(this->MenuBar) })
+         static_cast<vtkKWWidget *>(this->HelpMenu), static_cast<vtkKWWidget *>(this->MenuBar),
+         static_cast<vtkKWWidget *>(this->StatusLabel),
+         static_cast<vtkKWWidget *>(this->ProgressGauge),
+         static_cast<vtkKWWidget *>(this->StatusButtonFrame),
+         static_cast<vtkKWWidget *>(this->StatusFrame) })
   {
     if (w)
     {
@@ -71,6 +77,10 @@ void vtkKWWindowBase::CreateWidget()
     this->CreateHelpMenuEntries();
   }
 
+  // Packed before the view, the status bar keeps its height when the
+  // window is small.
+  this->CreateStatusFrame();
+
   this->ViewFrame = vtkKWFrame::New();
   this->ViewFrame->SetParent(this);
   this->ViewFrame->Create();
@@ -93,6 +103,82 @@ void vtkKWWindowBase::CreateHelpMenuEntries()
   this->HelpMenu->AddSeparator();
   std::string about = std::string("About ") + app->GetPrettyName();
   this->HelpMenu->AddCommand(about.c_str(), this, "DisplayAboutDialog");
+}
+
+/*
+ * CreateStatusFrame --
+ *   Makes the status bar: a frame packed along the bottom holding, from
+ *   left to right, the message area, which takes the width that is left,
+ *   the progress gauge and the button frame.
+ */
+void vtkKWWindowBase::CreateStatusFrame()
+{
+  this->StatusFrame = vtkKWFrame::New();
+  this->StatusFrame->SetParent(this);
+  this->StatusFrame->Create();
+  this->StatusFrame->SetBorderWidth(1);
+  this->StatusFrame->SetReliefToGroove();
+
+  this->StatusButtonFrame = vtkKWFrame::New();
+  this->StatusButtonFrame->SetParent(this->StatusFrame);
+  this->StatusButtonFrame->Create();
+
+  this->ProgressGauge = vtkKWProgressGauge::New();
+  this->ProgressGauge->SetParent(this->StatusFrame);
+  this->ProgressGauge->Create();
+
+  this->StatusLabel = vtkKWLabel::New();
+  this->StatusLabel->SetParent(this->StatusFrame);
+  this->StatusLabel->Create();
+  this->StatusLabel->SetJustificationToLeft();
+  this->StatusLabel->SetConfigurationOption("-font", "TkDefaultFont");
+  this->StatusLabel->SetConfigurationOption("-width", "1");
+
+  this->EvaluateWords(
+    { "pack", this->StatusButtonFrame->GetWidgetName(), "-side", "right", "-padx", "1" });
+  this->EvaluateWords(
+    { "pack", this->ProgressGauge->GetWidgetName(), "-side", "right", "-padx", "2", "-pady", "2" });
+  this->EvaluateWords({ "pack", this->StatusLabel->GetWidgetName(), "-side", "left", "-expand", "1",
+                        "-fill", "x", "-padx", "2" });
+  this->EvaluateWords(
+    { "pack", this->StatusFrame->GetWidgetName(), "-side", "bottom", "-fill", "x" });
+}
+
+vtkKWFrame *vtkKWWindowBase::GetStatusFrame()
+{
+  return this->StatusFrame;
+}
+
+vtkKWLabel *vtkKWWindowBase::GetStatusLabel()
+{
+  return this->StatusLabel;
+}
+
+vtkKWProgressGauge *vtkKWWindowBase::GetProgressGauge()
+{
+  return this->ProgressGauge;
+}
+
+vtkKWFrame *vtkKWWindowBase::GetStatusButtonFrame()
+{
+  return this->StatusButtonFrame;
+}
+
+void vtkKWWindowBase::SetStatusText(const char *text)
+{
+  if (this->StatusLabel)
+  {
+    this->StatusLabel->SetText(text);
+  }
+  else
+  {
+    this->CheckCreated("SetStatusText");
+  }
+}
+
+const char *vtkKWWindowBase::GetStatusText()
+{
+  return this->StatusLabel ? this->StatusLabel->GetText() : "";
 }
 
 vtkKWFrame *vtkKWWindowBase::GetViewFrame()

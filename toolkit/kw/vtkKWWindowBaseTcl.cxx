@@ -1,7 +1,9 @@
 #include "vtkKWWindowBaseTcl.h"
 
 #include "vtkKWFrame.h"
+#include "vtkKWLabel.h"
 #include "vtkKWMenu.h"
+#include "vtkKWProgressGauge.h"
 #include "vtkKWTopLevelTcl.h"
 #include "vtkTclMethodForms.h"
 
@@ -10,6 +12,8 @@ namespace
 using Op = vtkKWWindowBase;
 constexpr char FrameClass[] = "vtkKWFrame";
 constexpr char MenuClass[] = "vtkKWMenu";
+constexpr char LabelClass[] = "vtkKWLabel";
+constexpr char GaugeClass[] = "vtkKWProgressGauge";
 
 const vtkTclClass<Op> &Binding()
 {
@@ -56,6 +60,36 @@ const vtkTclClass<Op> &Binding()
           {},
           "vtkKWMenu *GetHelpMenu ();",
           vtkTclObjectGetter<Op, &Op::GetHelpMenu, MenuClass> },
+        { "GetStatusFrame",
+          2,
+          {},
+          "vtkKWFrame *GetStatusFrame ();",
+          vtkTclObjectGetter<Op, &Op::GetStatusFrame, FrameClass> },
+        { "GetStatusLabel",
+          2,
+          {},
+          "vtkKWLabel *GetStatusLabel ();",
+          vtkTclObjectGetter<Op, &Op::GetStatusLabel, LabelClass> },
+        { "GetProgressGauge",
+          2,
+          {},
+          "vtkKWProgressGauge *GetProgressGauge ();",
+          vtkTclObjectGetter<Op, &Op::GetProgressGauge, GaugeClass> },
+        { "GetStatusButtonFrame",
+          2,
+          {},
+          "vtkKWFrame *GetStatusButtonFrame ();",
+          vtkTclObjectGetter<Op, &Op::GetStatusButtonFrame, FrameClass> },
+        { "SetStatusText",
+          3,
+          { "string" },
+          "virtual void SetStatusText (const char *text);",
+          vtkTclTextSetter<Op, &Op::SetStatusText> },
+        { "GetStatusText",
+          2,
+          {},
+          "const char *GetStatusText ();",
+          vtkTclTextGetter<Op, &Op::GetStatusText> },
         { "Close", 2, {}, "virtual int Close ();", vtkTclIntGetter<Op, &Op::Close> },
         { "DisplayAboutDialog",
           2,

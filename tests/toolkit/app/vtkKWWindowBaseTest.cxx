@@ -7,6 +7,8 @@
 
 #include "vtkKWApplication.h"
 #include "vtkKWFrame.h"
+#include "vtkKWLabel.h"
+#include "vtkKWProgressGauge.h"
 #include "vtkKWMenu.h"
 #include "vtkKWWindowBase.h"
 
@@ -115,15 +117,57 @@ TEST_F(WindowTest, FirstDisplayCentresTheRequestedSizeOnTheScreen)
   EXPECT_EQ(Eval("wm geometry " + Top), centred.str());
   EXPECT_EQ(Eval("winfo rootx " + Top), std::to_string((sw - 800) / 2));
 
-  // The view frame fills the window.
+  // The view frame fills the window above the status bar, which runs
+  // along the bottom edge.
   std::string view = this->Win->GetViewFrame()->GetWidgetName();
+  std::string status = this->Win->GetStatusFrame()->GetWidgetName();
+  const int statusHeight = std::stoi(Eval("winfo height " + status));
+  EXPECT_GT(statusHeight, 10);
+  EXPECT_LT(statusHeight, 40);
   EXPECT_EQ(Eval("winfo width " + view), "800");
-  EXPECT_EQ(Eval("winfo height " + view), "300");
+  EXPECT_EQ(Eval("winfo height " + view), std::to_string(300 - statusHeight));
+  EXPECT_EQ(Eval("winfo width " + status), "800");
+  EXPECT_EQ(Eval("winfo y " + status), std::to_string(300 - statusHeight));
 
   int w = 0, h = 0;
   this->Win->GetSize(&w, &h);
   EXPECT_EQ(w, 800);
   EXPECT_EQ(h, 300);
+}
+
+TEST_F(WindowTest, StatusBarHoldsMessageGaugeAndButtonFrame)
+{
+  vtkKWFrame *bar = this->Win->GetStatusFrame();
+  ASSERT_NE(bar, nullptr);
+  const std::string path = bar->GetWidgetName();
+  EXPECT_EQ(Eval("winfo parent " + path), Top);
+  EXPECT_EQ(Eval("pack info " + path), "-in " + Top +
+                                         " -anchor center -expand 0 -fill x -ipadx 0 -ipady 0 "
+                                         "-padx 0 -pady 0 -side bottom");
+  // Message, gauge and buttons, all in the bar.
+  for (vtkKWWidget *w : { static_cast<vtkKWWidget *>(this->Win->GetStatusLabel()),
+                          static_cast<vtkKWWidget *>(this->Win->GetProgressGauge()),
+                          static_cast<vtkKWWidget *>(this->Win->GetStatusButtonFrame()) })
+  {
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Eval(std::string("winfo parent ") + w->GetWidgetName()), path) << w->GetClassName();
+  }
+  EXPECT_STREQ(this->Win->GetStatusText(), "");
+  const char *text = "Registering {atlas} [3] of $10";
+  this->Win->SetStatusText(text);
+  EXPECT_STREQ(this->Win->GetStatusText(), text);
+  EXPECT_EQ(Eval(std::string(this->Win->GetStatusLabel()->GetWidgetName()) + " cget -text"), text);
+
+  // A long message does not push the gauge and the buttons out of the bar.
+  this->Win->SetStatusText(std::string(500, 'x').c_str());
+  this->Win->Display();
+  this->App->ProcessPendingEvents();
+  const std::string buttons = this->Win->GetStatusButtonFrame()->GetWidgetName();
+  const std::string gauge = this->Win->GetProgressGauge()->GetWidgetName();
+  EXPECT_EQ(Eval("winfo ismapped " + gauge), "1");
+  EXPECT_LE(std::stoi(Eval("winfo x " + buttons)) + std::stoi(Eval("winfo width " + buttons)), 800);
+  EXPECT_LT(std::stoi(Eval("winfo x " + gauge)), std::stoi(Eval("winfo x " + buttons)) + 1);
+  EXPECT_GT(std::stoi(Eval("winfo width " + gauge)), 100);
 }
 
 TEST_F(WindowTest, LaterDisplaysKeepWhereTheWindowWasMoved)

@@ -1,0 +1,140 @@
+// RunRecord: the last run as the log shows it.
+
+#include "RunRecord.h"
+
+#include "ImageIDListReader.h"
+#include "StudyLayout.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace quilor
+{
+
+namespace
+{
+
+bool FileSize(const std::string &path, std::uint64_t &size)
+{
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+  {
+    return false;
+  }
+  size = static_cast<std::uint64_t>(status.st_size);
+  return true;
+}
+
+} // namespace
+
+void RunRecord::FindSegmentations(const std::string &idListPath, int atlasCount, std::size_t limit)
+{
+  this->Segmentations.clear();
+  this->SegmentationsCut = false;
+  std::string dataDirectory;
+  if (!GetDataDirectory(idListPath, dataDirectory))
+  {
+    return;
+  }
+  ImageIDListReader reader(idListPath);
+  ImageID id;
+  for (std::uint64_t i = 0; reader.Next(id); ++i)
+  {
+    if (i < static_cast<std::uint64_t>(atlasCount < 0 ? 0 : atlasCount))
+    {
+      continue;
+    }
+    Segmentation s;
+    if (!MakeDataFileName(dataDirectory, id, kSegmentationSuffix, s.Header))
+    {
+      continue;
+    }
+    s.Image = MakeImageFileName(s.Header);
+    if (FileSize(s.Header, s.HeaderSize) && FileSize(s.Image, s.ImageSize))
+    {
+      if (this->Segmentations.size() == limit)
+      {
+        this->SegmentationsCut = true;
+        return;
+      }
+      this->Segmentations.push_back(s);
+    }
+  }
+}
+
+std::string RunRecord::DescribeExit(const EngineRunner::Outcome &outcome)
+{
+  if (!outcome.Started)
+  {
+    return std::string("not started: ") + std::strerror(outcome.StartError);
+  }
+  if (outcome.Exited)
+  {
+    return "exit status " + std::to_string(outcome.ExitStatus);
+  }
+  if (outcome.Signal)
+  {
+    return "signal " + std::to_string(outcome.Signal) + " (" + strsignal(outcome.Signal) + ")";
+  }
+  return "unknown";
+}
+
+std::string RunRecord::Format() const
+{
+  std::ostringstream text;
+  text << "Run started: " << this->Started << "\n";
+  if (!this->FailedCheck.empty())
+  {
+    text << "Check failed: " << this->FailedCheck << "\n";
+    if (!this->FailedDetail.empty())
+    {
+      text << this->FailedDetail << "\n";
+    }
+    text << "The engine was not started.\n";
+    return text.str();
+  }
+  text << "Command: " << this->Command << "\n";
+  if (!this->EngineRan)
+  {
+    return text.str();
+  }
+  const EngineRunner::Outcome &o = this->Outcome;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", o.Seconds);
+  text << "Engine ended: " << DescribeExit(o) << "\n";
+  if (o.Stopped)
+  {
+    text << (o.Killed ? "Stopped: SIGTERM, then SIGKILL after "
+                      : "Stopped: SIGTERM to the engine's process group")
+         << (o.Killed ? std::to_string(EngineRunner::kStopGrace.count() / 1000) + " seconds" : "")
+         << "\n";
+  }
+  text << "Time taken: " << seconds << " s\n";
+  text << "Standard error of the engine";
+  if (o.ErrorBytesDropped)
+  {
+    text << " (its last " << o.ErrorTail.size() << " bytes; " << o.ErrorBytesDropped
+         << " earlier bytes not kept)";
+  }
+  text << ":\n";
+  text << (o.ErrorTail.empty() ? std::string("(none)\n") : o.ErrorTail);
+  if (!o.ErrorTail.empty() && o.ErrorTail.back() != '\n')
+  {
+    text << "\n";
+  }
+  if (o.Succeeded())
+  {
+    text << "Segmentations written: " << this->Segmentations.size()
+         << (this->SegmentationsCut ? " (and more)" : "") << "\n";
+    for (const Segmentation &s : this->Segmentations)
+    {
+      text << "  " << s.Header << " (" << s.HeaderSize << " bytes)\n";
+      text << "  " << s.Image << " (" << s.ImageSize << " bytes)\n";
+    }
+  }
+  return text.str();
+}
+
+} // namespace quilor

@@ -1,0 +1,49 @@
+#ifndef RunRecord_h
+#define RunRecord_h
+
+// What the log shows of the last run: the command, the check that ended
+// it with its details, how the engine ended with the last of its standard
+// error, the time taken, and the segmentations that the run wrote.
+
+#include "EngineRunner.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quilor
+{
+
+struct RunRecord
+{
+  struct Segmentation
+  {
+    std::string Header; // full path of <ID>_seg_000.hdr
+    std::uint64_t HeaderSize = 0;
+    std::string Image; // full path of <ID>_seg_000.img
+    std::uint64_t ImageSize = 0;
+  };
+
+  std::string Started; // local time the run started, as text
+  std::string Command; // the command text, without its tab and line end
+  std::string FailedCheck; // the status line's message of the failed check
+  std::string FailedDetail; // what it found, with full paths
+  bool EngineRan = false;
+  EngineRunner::Outcome Outcome;
+  std::vector<Segmentation> Segmentations;
+  bool SegmentationsCut = false; // more existed than were listed
+
+  // The segmentations among the IDs after the first 'atlasCount' of the
+  // list 'idListPath' whose two files both exist, at most 'limit'.
+  void FindSegmentations(const std::string &idListPath, int atlasCount, std::size_t limit = 1000);
+
+  // The record as the log shows it.
+  std::string Format() const;
+
+  // The engine's exit as one line: "exit status 0", "signal 15 (Terminated)".
+  static std::string DescribeExit(const EngineRunner::Outcome &outcome);
+};
+
+} // namespace quilor
+
+#endif
