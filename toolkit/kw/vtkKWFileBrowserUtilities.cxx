@@ -546,38 +546,6 @@ bool vtkKWFileBrowserUtilities::SplitList(const std::string &list, std::vector<s
   return true;
 }
 
-std::string vtkKWFileBrowserUtilities::MakeCallback(vtkKWObject *object, const char *method,
-                                                    const std::vector<std::string> &args)
-{
-  const char *name = object ? object->GetTclName() : nullptr;
-  if (!name || !method)
-  {
-    return "";
-  }
-  std::vector<std::string> words = { name, method };
-  words.insert(words.end(), args.begin(), args.end());
-  return MakeList(words);
-}
-
-std::string vtkKWFileBrowserUtilities::MakeBindCallback(vtkKWObject *object, const char *method,
-                                                        const char *percentArgs)
-{
-  std::string script;
-  for (char c : MakeCallback(object, method))
-  {
-    script += c;
-    if (c == '%')
-    {
-      script += '%';
-    }
-  }
-  if (percentArgs && !script.empty())
-  {
-    script = script + " " + percentArgs;
-  }
-  return script;
-}
-
 std::string vtkKWFileBrowserUtilities::GetAutoScrollCommand(vtkKWApplication *app)
 {
   static const char name[] = "::vtkKWFileBrowserAutoScroll";
@@ -594,7 +562,7 @@ std::string vtkKWFileBrowserUtilities::GetAutoScrollCommand(vtkKWApplication *ap
   if (app->EvaluateWords({ "info", "procs", name }) == TCL_OK &&
       !*Tcl_GetStringResult(vtkKWApplication::GetMainInterp()))
   {
-    app->EvaluateWords({ "proc", name, "scrollbar first last", body });
+    app->EvaluateOrReport({ "proc", name, "scrollbar first last", body });
   }
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
   return name;
@@ -654,8 +622,8 @@ std::string vtkKWFileBrowserUtilities::GetIcon(vtkKWApplication *app, const char
         }
         if (const char *color = IconColor(row[x]))
         {
-          app->EvaluateWords({ name, "put", color, "-to", std::to_string(x), std::to_string(y),
-                               std::to_string(end), std::to_string(y + 1) });
+          app->EvaluateOrReport({ name, "put", color, "-to", std::to_string(x), std::to_string(y),
+                                  std::to_string(end), std::to_string(y + 1) });
         }
         x = end;
       }

@@ -122,15 +122,6 @@ public:
   // Splits the Tcl list text 'list' into 'words'; false when it is no list.
   static bool SplitList(const std::string &list, std::vector<std::string> &words);
 
-  // Returns the script that calls 'method' of 'object' (which must have an
-  // application) with the words 'args', as one list. For a bind script,
-  // 'bind' doubles the % of everything but 'percentArgs' ("%x %y"), which
-  // is appended as it is.
-  static std::string MakeCallback(vtkKWObject *object, const char *method,
-                                  const std::vector<std::string> &args = {});
-  static std::string MakeBindCallback(vtkKWObject *object, const char *method,
-                                      const char *percentArgs = nullptr);
-
   // Returns the name of a command "<name> scrollbar first last" for a
   // widget's -xscrollcommand/-yscrollcommand: it sets the gridded scroll
   // bar and hides it while everything is in view. Defined on first use.

@@ -201,7 +201,7 @@ void vtkKWMenu::DeleteAllItems()
   if (this->Created && vtkKWApplication::GetMainInterp())
   {
     const char *first = this->GetConfigurationOptionAsInt("-tearoff") ? "1" : "0";
-    this->EvaluateWords({ this->WidgetName, "delete", first, "end" });
+    this->EvaluateOrReport({ this->WidgetName, "delete", first, "end" });
     Tcl_ResetResult(vtkKWApplication::GetMainInterp());
   }
 }

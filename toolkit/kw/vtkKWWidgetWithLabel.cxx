@@ -35,9 +35,9 @@ void vtkKWWidgetWithLabel::PackLabelAndWidget()
   {
     return;
   }
-  this->EvaluateWords({ "pack", this->Label->GetWidgetName(), "-side", "left", "-anchor", "w" });
-  this->EvaluateWords({ "pack", widget->GetWidgetName(), "-side", "left", "-anchor", "w", "-fill",
-                        "x", "-expand", "1" });
+  this->EvaluateOrReport({ "pack", this->Label->GetWidgetName(), "-side", "left", "-anchor", "w" });
+  this->EvaluateOrReport({ "pack", widget->GetWidgetName(), "-side", "left", "-anchor", "w",
+                           "-fill", "x", "-expand", "1" });
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }
 
