@@ -1,3 +1,4 @@
+// vtkObjectBase: reference counting and the class name, root of the object model.
 #include "vtkObjectBase.h"
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// vtkKWApplication: the main interpreter, the application's windows and the event loop.
 #include "vtkKWApplication.h"
 
 #include "vtkChildProcess.h"

@@ -1,3 +1,4 @@
+// vtkKWDirectoryExplorer: the folder tree of the file browser.
 #include "vtkKWDirectoryExplorer.h"
 
 #include "vtkKWApplication.h"

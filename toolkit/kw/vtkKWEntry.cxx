@@ -1,3 +1,4 @@
+// vtkKWEntry: a one-line text entry.
 #include "vtkKWEntry.h"
 
 #include "vtkKWApplication.h"

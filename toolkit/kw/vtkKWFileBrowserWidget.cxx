@@ -1,3 +1,4 @@
+// vtkKWFileBrowserWidget: the favourites pane, the folder tree and the file list side by side.
 #include "vtkKWFileBrowserWidget.h"
 
 #include "vtkCallbackCommand.h"

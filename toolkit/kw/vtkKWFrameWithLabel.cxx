@@ -1,3 +1,4 @@
+// vtkKWFrameWithLabel: a labelled, collapsible framed area.
 #include "vtkKWFrameWithLabel.h"
 
 #include "vtkKWApplication.h"

@@ -1,3 +1,4 @@
+// vtkKWMenu: a Tk menu whose items call methods of objects.
 #include "vtkKWMenu.h"
 
 #include "vtkKWApplication.h"

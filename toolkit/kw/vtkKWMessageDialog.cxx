@@ -1,3 +1,4 @@
+// vtkKWMessageDialog: the modal message dialog.
 #include "vtkKWMessageDialog.h"
 
 #include "vtkKWApplication.h"

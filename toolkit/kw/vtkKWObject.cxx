@@ -1,3 +1,4 @@
+// vtkKWObject: script names, scripts and the error report of the widget layer.
 #include "vtkKWObject.h"
 
 #include "vtkKWApplication.h"

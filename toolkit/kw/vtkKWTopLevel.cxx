@@ -1,3 +1,4 @@
+// vtkKWTopLevel: a Tk toplevel with title, master window, placement and minimum size.
 #include "vtkKWTopLevel.h"
 
 #include "vtkKWApplication.h"

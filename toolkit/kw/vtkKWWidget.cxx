@@ -1,3 +1,4 @@
+// vtkKWWidget: the widget life cycle, Tk options, method callbacks and binding escapes.
 #include "vtkKWWidget.h"
 
 #include "vtkKWApplication.h"

@@ -1,3 +1,4 @@
+// vtkKWWidgetWithLabel: a widget with a label on its left in one frame.
 #include "vtkKWWidgetWithLabel.h"
 
 #include "vtkKWApplication.h"

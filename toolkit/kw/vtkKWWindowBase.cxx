@@ -1,3 +1,4 @@
+// vtkKWWindowBase: the main window with its menus and About dialog.
 #include "vtkKWWindowBase.h"
 
 #include "vtkKWApplication.h"
