@@ -9,9 +9,9 @@
 // gives an index returns -1 on failure). The exception is EvaluateWords,
 // which hands on the interpreter's Tcl status (TCL_OK on success) to callers
 // that read the result or expect a failure; every other evaluation goes
-// through EvaluateOrReport. A failure reaches the standard error stream in
-// one form: a line "<class>: <what failed>", followed for a failed script by
-// the interpreter's trace (vtkTclReportError).
+// through EvaluateOrReport. A failure reaches the standard error stream as
+// a line "<class>: <what failed>" (or "<class>::<method>: ..."), followed for
+// a failed script by the interpreter's trace (vtkTclReportError).
 
 #include "vtkObject.h"
 #include "vtkWeakPointer.h"

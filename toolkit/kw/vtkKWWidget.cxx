@@ -21,17 +21,7 @@ vtkKWWidget::~vtkKWWidget()
   Tcl_Interp *interp = vtkKWApplication::GetMainInterp();
   if (this->Created && interp && !Tcl_InterpDeleted(interp))
   {
-    Tcl_Obj *words[2] = { Tcl_NewStringObj("destroy", -1),
-                          Tcl_NewStringObj(this->WidgetName.c_str(), -1) };
-    for (Tcl_Obj *w : words)
-    {
-      Tcl_IncrRefCount(w);
-    }
-    Tcl_EvalObjv(interp, 2, words, TCL_EVAL_GLOBAL);
-    for (Tcl_Obj *w : words)
-    {
-      Tcl_DecrRefCount(w);
-    }
+    this->EvaluateOrReport({ "destroy", this->WidgetName });
     Tcl_ResetResult(interp);
   }
 }
@@ -110,8 +100,7 @@ int vtkKWWidget::CreateTkWidget(const char *tkCommand, const std::vector<std::st
   words.insert(words.end(), options.begin(), options.end());
   if (this->EvaluateWords(words) != TCL_OK)
   {
-    vtkErrorMacro("Could not create " << this->WidgetName << ": "
-                                      << Tcl_GetStringResult(vtkKWApplication::GetMainInterp()));
+    this->ReportScriptError("Could not create " + this->WidgetName);
     return 0;
   }
   this->Created = 1;
@@ -201,8 +190,7 @@ int vtkKWWidget::SetConfigurationOption(const char *option, const char *value)
   }
   if (this->EvaluateWords({ this->WidgetName, "configure", option, value ? value : "" }) != TCL_OK)
   {
-    vtkErrorMacro("Could not set " << option << ": "
-                                   << Tcl_GetStringResult(vtkKWApplication::GetMainInterp()));
+    this->ReportScriptError(std::string("Could not set ") + option);
     return 0;
   }
   return 1;
