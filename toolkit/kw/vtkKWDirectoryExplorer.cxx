@@ -95,19 +95,9 @@ void vtkKWDirectoryExplorer::CreateWidget()
   this->ColumnWidth = InitialColumnWidth;
   this->EvaluateOrReport({ this->TreeName, "column", "#0", "-width",
                            std::to_string(this->ColumnWidth), "-minwidth", "60", "-stretch", "1" });
-  this->EvaluateOrReport({ "ttk::scrollbar", ys, "-orient", "vertical", "-command",
-                           Utilities::MakeList({ this->TreeName, "yview" }) });
-  this->EvaluateOrReport({ "ttk::scrollbar", xs, "-orient", "horizontal", "-command",
-                           Utilities::MakeList({ this->TreeName, "xview" }) });
   this->EvaluateOrReport(
     { "grid", bar, "-row", "0", "-column", "0", "-columnspan", "2", "-sticky", "ew" });
-  this->EvaluateOrReport(
-    { "grid", this->TreeName, "-row", "1", "-column", "0", "-sticky", "nsew" });
-  this->EvaluateOrReport({ "grid", ys, "-row", "1", "-column", "1", "-sticky", "ns" });
-  this->EvaluateOrReport({ "grid", xs, "-row", "2", "-column", "0", "-sticky", "ew" });
-  this->EvaluateOrReport({ "grid", "remove", xs });
-  this->EvaluateOrReport({ "grid", "rowconfigure", w, "1", "-weight", "1" });
-  this->EvaluateOrReport({ "grid", "columnconfigure", w, "0", "-weight", "1" });
+  Utilities::GridTreeWithScrollBars(this, w, this->TreeName, ys, xs, 1);
 
   struct
   {

@@ -546,6 +546,25 @@ bool vtkKWFileBrowserUtilities::SplitList(const std::string &list, std::vector<s
   return true;
 }
 
+void vtkKWFileBrowserUtilities::GridTreeWithScrollBars(vtkKWObject *owner, const std::string &frame,
+                                                       const std::string &tree,
+                                                       const std::string &ys, const std::string &xs,
+                                                       int row)
+{
+  const std::string treeRow = std::to_string(row);
+  owner->EvaluateOrReport(
+    { "ttk::scrollbar", ys, "-orient", "vertical", "-command", MakeList({ tree, "yview" }) });
+  owner->EvaluateOrReport(
+    { "ttk::scrollbar", xs, "-orient", "horizontal", "-command", MakeList({ tree, "xview" }) });
+  owner->EvaluateOrReport({ "grid", tree, "-row", treeRow, "-column", "0", "-sticky", "nsew" });
+  owner->EvaluateOrReport({ "grid", ys, "-row", treeRow, "-column", "1", "-sticky", "ns" });
+  owner->EvaluateOrReport(
+    { "grid", xs, "-row", std::to_string(row + 1), "-column", "0", "-sticky", "ew" });
+  owner->EvaluateOrReport({ "grid", "remove", xs });
+  owner->EvaluateOrReport({ "grid", "rowconfigure", frame, treeRow, "-weight", "1" });
+  owner->EvaluateOrReport({ "grid", "columnconfigure", frame, "0", "-weight", "1" });
+}
+
 std::string vtkKWFileBrowserUtilities::GetAutoScrollCommand(vtkKWApplication *app)
 {
   static const char name[] = "::vtkKWFileBrowserAutoScroll";

@@ -73,17 +73,7 @@ void vtkKWFileListTable::CreateWidget()
                            "browse", "-height", "8", "-yscrollcommand",
                            Utilities::MakeList({ ys, "set" }), "-xscrollcommand",
                            Utilities::MakeList({ autoScroll, xs }) });
-  this->EvaluateOrReport({ "ttk::scrollbar", ys, "-orient", "vertical", "-command",
-                           Utilities::MakeList({ this->TreeName, "yview" }) });
-  this->EvaluateOrReport({ "ttk::scrollbar", xs, "-orient", "horizontal", "-command",
-                           Utilities::MakeList({ this->TreeName, "xview" }) });
-  this->EvaluateOrReport(
-    { "grid", this->TreeName, "-row", "0", "-column", "0", "-sticky", "nsew" });
-  this->EvaluateOrReport({ "grid", ys, "-row", "0", "-column", "1", "-sticky", "ns" });
-  this->EvaluateOrReport({ "grid", xs, "-row", "1", "-column", "0", "-sticky", "ew" });
-  this->EvaluateOrReport({ "grid", "remove", xs });
-  this->EvaluateOrReport({ "grid", "rowconfigure", w, "0", "-weight", "1" });
-  this->EvaluateOrReport({ "grid", "columnconfigure", w, "0", "-weight", "1" });
+  Utilities::GridTreeWithScrollBars(this, w, this->TreeName, ys, xs, 0);
 
   // Size and Modified are as wide as their longest texts; Name takes what
   // is left of the frame's width.
