@@ -5,10 +5,12 @@
 #include "QUILORGlobals.h"
 #include "QUILORIcon.h"
 #include "QUILORSettings.h"
+#include "QUILORVersion.h"
 #include "vtkKWApplication.h"
 #include "vtkKWQUILORGUI.h"
 #include "vtkKWQUILORGUITcl.h"
 #include "vtkKWWindowBase.h"
+#include "vtkTclUtil.h"
 #include "vtksys/SystemTools.hxx"
 
 #include <cstdlib>
@@ -56,9 +58,11 @@ bool MakeIconImage(Tcl_Interp *interp, const char *name, int size)
 // Gives every window of the program the icon, in 32 and 16 pixels.
 void InstallWindowIcon(Tcl_Interp *interp)
 {
-  if (MakeIconImage(interp, "quilorIcon32", 32) && MakeIconImage(interp, "quilorIcon16", 16))
+  if (!MakeIconImage(interp, "quilorIcon32", 32) || !MakeIconImage(interp, "quilorIcon16", 16) ||
+      Tcl_EvalEx(interp, "wm iconphoto . -default quilorIcon32 quilorIcon16", -1,
+                 TCL_EVAL_GLOBAL) != TCL_OK)
   {
-    Tcl_EvalEx(interp, "wm iconphoto . -default quilorIcon32 quilorIcon16", -1, TCL_EVAL_GLOBAL);
+    vtkTclReportError(interp, "AppMain: the window icon could not be installed");
   }
   Tcl_ResetResult(interp);
 }
@@ -133,6 +137,8 @@ int AppMain(int argc, char *argv[])
 
   vtkKWApplication *app = vtkKWApplication::New();
   app->SetName("QUILOR_GUI");
+  app->SetMajorVersion(QUILOR_VERSION_MAJOR);
+  app->SetMinorVersion(QUILOR_VERSION_MINOR);
   const std::string installationDirectory = InstallationDirectory(argv[0]);
   app->SetHelpDialogStartingPage(HelpStartingPage(installationDirectory).c_str());
 

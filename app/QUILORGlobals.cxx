@@ -1,3 +1,4 @@
+// QUILORGlobals: the process-wide directory texts and their copying.
 #include "QUILORGlobals.h"
 
 char g_cWorkingDirectory[1024];

@@ -1,3 +1,4 @@
+// QUILORIcon: the program icon drawn by code at any size.
 #include "QUILORIcon.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// LabelOverlap: the overlap of a segmentation with the true one.
 #include "LabelOverlap.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// BenchSession: the launcher set up for the benchmarks as the program sets it up.
 #include "BenchSession.h"
 
 #include "TestPanel.h"

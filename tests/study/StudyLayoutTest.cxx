@@ -1,3 +1,4 @@
+// Tests of the study helpers: ID list, atlas count and data file checks.
 #include "StudyLayout.h"
 
 #include "ImageIDListReader.h"

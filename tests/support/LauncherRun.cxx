@@ -1,3 +1,4 @@
+// LauncherRun: the fixture for runs of the real launcher panel.
 #include "LauncherRun.h"
 
 #include "QUILORGlobals.h"

@@ -1,3 +1,4 @@
+// vtkCallbackCommand: a command that calls a plain function.
 #include "vtkCallbackCommand.h"
 
 #include "vtkObjectFactory.h"

@@ -1,3 +1,4 @@
+// vtkCommand: the action an object runs for an observed event, and the event names.
 #include "vtkCommand.h"
 
 #include <cstring>

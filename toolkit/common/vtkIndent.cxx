@@ -1,3 +1,4 @@
+// vtkIndent: the indentation of Print and PrintSelf.
 #include "vtkIndent.h"
 
 std::ostream &operator<<(std::ostream &os, const vtkIndent &indent)

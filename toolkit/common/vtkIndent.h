@@ -1,3 +1,4 @@
+// vtkIndent: the indentation of Print and PrintSelf.
 #ifndef vtkIndent_h
 #define vtkIndent_h
 

@@ -1,3 +1,4 @@
+// vtkObject: modification time, debug flag and observers.
 #include "vtkObject.h"
 
 #include "vtkCommand.h"

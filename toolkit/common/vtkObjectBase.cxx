@@ -1,3 +1,4 @@
+// vtkObjectBase: reference counting and the class name, root of the object model.
 #include "vtkObjectBase.h"
 
 #include <sstream>
@@ -10,7 +11,8 @@ vtkObjectBase::~vtkObjectBase()
 {
   if (this->ReferenceCount > 0)
   {
-    std::cerr << "Trying to delete object with non-zero reference count.\n";
+    std::cerr << this->GetClassName()
+              << ": Trying to delete object with non-zero reference count.\n";
   }
 }
 

@@ -1,3 +1,4 @@
+// vtkObjectFactory: the registry of class overrides that New asks first.
 #include "vtkObjectFactory.h"
 
 #include <algorithm>

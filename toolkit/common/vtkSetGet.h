@@ -91,13 +91,14 @@ public:                                                         \
     std::cerr << vtkmsg.str();               \
   } while (0)
 
-#define vtkErrorMacro(x)                                                                          \
-  do                                                                                              \
-  {                                                                                               \
-    std::ostringstream vtkmsg;                                                                    \
-    vtkmsg << "ERROR: In " __FILE__ ", line " << __LINE__ << "\n"                                 \
-           << this->GetClassName() << " (" << static_cast<const void *>(this) << "): " x << "\n"; \
-    std::cerr << vtkmsg.str();                                                                    \
+// Writes an error in the toolkit's one form, "<class>: <message>", to the
+// standard error stream.
+#define vtkErrorMacro(x)                              \
+  do                                                  \
+  {                                                   \
+    std::ostringstream vtkmsg;                        \
+    vtkmsg << this->GetClassName() << ": " x << "\n"; \
+    std::cerr << vtkmsg.str();                        \
   } while (0)
 
 #define vtkWarningMacro(x)                                                                        \

@@ -1,11 +1,12 @@
+// vtkKWApplication: the main interpreter, the application's windows and the event loop.
 #include "vtkKWApplication.h"
 
-#include "QUILORVersion.h"
 #include "vtkChildProcess.h"
 #include "vtkKWMessageDialog.h"
 #include "vtkKWToolkitTclInit.h"
 #include "vtkKWWindowBase.h"
 #include "vtkObjectFactory.h"
+#include "vtkTclUtil.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -163,10 +164,16 @@ Tcl_Interp *vtkKWApplication::InitializeTcl(int argc, char *argv[], std::ostream
   }
   Tcl_StaticPackage(interp, "Tk", Tk_Init, Tk_SafeInit);
 
-  Tcl_EvalEx(interp, "wm withdraw .", -1, TCL_EVAL_GLOBAL);
+  if (Tcl_EvalEx(interp, "wm withdraw .", -1, TCL_EVAL_GLOBAL) != TCL_OK)
+  {
+    vtkTclReportError(interp, "vtkKWApplication: the main window could not be withdrawn");
+  }
   // The balloon help package is loaded when it is first used: finding it
   // scans every package index, which would otherwise delay the first window.
-  Tcl_EvalEx(interp, LazyTooltipScript, -1, TCL_EVAL_GLOBAL);
+  if (Tcl_EvalEx(interp, LazyTooltipScript, -1, TCL_EVAL_GLOBAL) != TCL_OK)
+  {
+    vtkTclReportError(interp, "vtkKWApplication: the balloon help could not be prepared");
+  }
   Tcl_ResetResult(interp);
 
   vtkKWToolkit_TclInit(interp);
@@ -205,8 +212,7 @@ void vtkKWApplication::SetName(const char *name)
   this->PrettyName.clear();
   if (MainInterp)
   {
-    this->EvaluateWords({ "tk", "appname", this->Name });
-    Tcl_ResetResult(MainInterp);
+    this->EvaluateOrReport({ "tk", "appname", this->Name });
     // Tk writes the new name onto its registry window through Xlib's buffer;
     // until that reaches the server, another client's "winfo interps" takes
     // the registry entry for a stale one and removes it.
@@ -215,16 +221,6 @@ void vtkKWApplication::SetName(const char *name)
       XFlush(Tk_Display(main));
     }
   }
-}
-
-int vtkKWApplication::GetMajorVersion() const
-{
-  return QUILOR_VERSION_MAJOR;
-}
-
-int vtkKWApplication::GetMinorVersion() const
-{
-  return QUILOR_VERSION_MINOR;
 }
 
 const char *vtkKWApplication::GetPrettyName()
@@ -352,8 +348,7 @@ const char *vtkKWApplication::ScriptV(const char *format, va_list args)
 
   if (Tcl_EvalEx(MainInterp, buffer.data(), length, TCL_EVAL_GLOBAL) != TCL_OK)
   {
-    std::cerr << "Script error: " << Tcl_GetStringResult(MainInterp)
-              << "\n  while evaluating: " << buffer.data() << std::endl;
+    this->ReportScriptError("script error");
   }
   return Tcl_GetStringResult(MainInterp);
 }
@@ -389,7 +384,7 @@ void vtkKWApplication::ProcessPendingEvents()
 {
   if (MainInterp)
   {
-    Tcl_EvalEx(MainInterp, "update", -1, TCL_EVAL_GLOBAL);
+    this->EvaluateOrReport({ "update" });
   }
 }
 
@@ -397,7 +392,7 @@ void vtkKWApplication::ProcessIdleTasks()
 {
   if (MainInterp)
   {
-    Tcl_EvalEx(MainInterp, "update idletasks", -1, TCL_EVAL_GLOBAL);
+    this->EvaluateOrReport({ "update", "idletasks" });
   }
 }
 

@@ -38,8 +38,12 @@ public:
   void SetName(const char *name);
   const char *GetName() const { return this->Name.c_str(); }
 
-  int GetMajorVersion() const;
-  int GetMinorVersion() const;
+  // The version shown in window titles and the About dialog; start-up sets
+  // the product's own, 1.0 until then.
+  void SetMajorVersion(int major) { this->MajorVersion = major; }
+  int GetMajorVersion() const { return this->MajorVersion; }
+  void SetMinorVersion(int minor) { this->MinorVersion = minor; }
+  int GetMinorVersion() const { return this->MinorVersion; }
   // "<Name> <major>.<minor>"
   const char *GetPrettyName();
 
@@ -67,8 +71,8 @@ public:
   const char *GetInstallationDirectory();
 
   // Formats like printf into a buffer that grows as needed and evaluates the
-  // text at global level. Errors go to the standard error stream. Returns the
-  // result, valid until the next evaluation.
+  // text at global level. A failure is reported in the widget layer's form.
+  // Returns the result, valid until the next evaluation.
   const char *Script(const char *format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))
@@ -77,7 +81,9 @@ public:
   const char *ScriptV(const char *format, va_list args);
 
   // Evaluates the words as one command, each word exactly as given (no
-  // substitution). Returns the status; the result stays in the interpreter.
+  // substitution). Returns the Tcl status; the result stays in the
+  // interpreter. For a command whose failure is not expected, use
+  // EvaluateOrReport.
   int EvaluateWords(const std::vector<std::string> &words);
   // The same in the main interpreter, for objects whose application is gone.
   static int EvaluateWordsInMainInterp(const std::vector<std::string> &words);
@@ -110,6 +116,8 @@ protected:
   std::string HelpDialogStartingPage;
   std::string InstallationDirectory;
   std::vector<vtkKWWindowBase *> Windows;
+  int MajorVersion = 1;
+  int MinorVersion = 0;
   int PromptBeforeExit = 1;
   int InExit = 0;
 };

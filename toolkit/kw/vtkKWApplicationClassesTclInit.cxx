@@ -1,3 +1,4 @@
+// Registers the script classes of the application and its windows.
 #include "vtkKWToolkitTclInit.h"
 
 #include "vtkKWApplicationTcl.h"

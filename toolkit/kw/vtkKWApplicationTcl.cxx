@@ -1,3 +1,4 @@
+// vtkKWApplicationTcl: the script binding of vtkKWApplication, a table of its methods.
 #include "vtkKWApplicationTcl.h"
 
 #include "vtkKWObjectTcl.h"

@@ -1,3 +1,4 @@
+// vtkKWApplicationTcl: the object command of vtkKWApplication.
 #ifndef vtkKWApplicationTcl_h
 #define vtkKWApplicationTcl_h
 

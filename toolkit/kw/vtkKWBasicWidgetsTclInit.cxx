@@ -1,3 +1,4 @@
+// Registers the script classes of the basic widgets.
 #include "vtkKWToolkitTclInit.h"
 
 #include "vtkKWEntryTcl.h"

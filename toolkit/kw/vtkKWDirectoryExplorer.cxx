@@ -1,3 +1,4 @@
+// vtkKWDirectoryExplorer: the folder tree of the file browser.
 #include "vtkKWDirectoryExplorer.h"
 
 #include "vtkKWApplication.h"
@@ -70,42 +71,33 @@ void vtkKWDirectoryExplorer::CreateWidget()
   }
   vtkKWApplication *app = this->GetApplication();
   const std::string w = this->GetWidgetName();
-  this->EvaluateWords({ "grid", "propagate", w, "0" });
+  this->EvaluateOrReport({ "grid", "propagate", w, "0" });
   const std::string bar = w + ".bar";
   const std::string ys = w + ".ys";
   const std::string xs = w + ".xs";
   this->TreeName = w + ".tree";
 
-  this->EvaluateWords({ "ttk::frame", bar });
+  this->EvaluateOrReport({ "ttk::frame", bar });
   for (const ToolButton &b : ToolButtons)
   {
     std::string button = bar + "." + b.Name;
-    this->EvaluateWords({ "ttk::button", button, "-style", "Toolbutton", "-image",
-                          Utilities::GetIcon(app, b.Icon), "-takefocus", "0", "-command",
-                          Utilities::MakeCallback(this, b.Method) });
-    this->EvaluateWords({ "tooltip::tooltip", button, b.Help });
-    this->EvaluateWords({ "pack", button, "-side", "left" });
+    this->EvaluateOrReport({ "ttk::button", button, "-style", "Toolbutton", "-image",
+                             Utilities::GetIcon(app, b.Icon), "-takefocus", "0", "-command",
+                             this->MakeObjectMethodCommand(this, b.Method) });
+    this->EvaluateOrReport({ "tooltip::tooltip", button, b.Help });
+    this->EvaluateOrReport({ "pack", button, "-side", "left" });
   }
 
-  this->EvaluateWords({ "ttk::treeview", this->TreeName, "-show", "tree", "-selectmode", "browse",
-                        "-height", "8", "-yscrollcommand", Utilities::MakeList({ ys, "set" }),
-                        "-xscrollcommand",
-                        Utilities::MakeList({ Utilities::GetAutoScrollCommand(app), xs }) });
+  this->EvaluateOrReport({ "ttk::treeview", this->TreeName, "-show", "tree", "-selectmode",
+                           "browse", "-height", "8", "-yscrollcommand",
+                           Utilities::MakeList({ ys, "set" }), "-xscrollcommand",
+                           Utilities::MakeList({ Utilities::GetAutoScrollCommand(app), xs }) });
   this->ColumnWidth = InitialColumnWidth;
-  this->EvaluateWords({ this->TreeName, "column", "#0", "-width", std::to_string(this->ColumnWidth),
-                        "-minwidth", "60", "-stretch", "1" });
-  this->EvaluateWords({ "ttk::scrollbar", ys, "-orient", "vertical", "-command",
-                        Utilities::MakeList({ this->TreeName, "yview" }) });
-  this->EvaluateWords({ "ttk::scrollbar", xs, "-orient", "horizontal", "-command",
-                        Utilities::MakeList({ this->TreeName, "xview" }) });
-  this->EvaluateWords(
+  this->EvaluateOrReport({ this->TreeName, "column", "#0", "-width",
+                           std::to_string(this->ColumnWidth), "-minwidth", "60", "-stretch", "1" });
+  this->EvaluateOrReport(
     { "grid", bar, "-row", "0", "-column", "0", "-columnspan", "2", "-sticky", "ew" });
-  this->EvaluateWords({ "grid", this->TreeName, "-row", "1", "-column", "0", "-sticky", "nsew" });
-  this->EvaluateWords({ "grid", ys, "-row", "1", "-column", "1", "-sticky", "ns" });
-  this->EvaluateWords({ "grid", xs, "-row", "2", "-column", "0", "-sticky", "ew" });
-  this->EvaluateWords({ "grid", "remove", xs });
-  this->EvaluateWords({ "grid", "rowconfigure", w, "1", "-weight", "1" });
-  this->EvaluateWords({ "grid", "columnconfigure", w, "0", "-weight", "1" });
+  Utilities::GridTreeWithScrollBars(this, w, this->TreeName, ys, xs, 1);
 
   struct
   {
@@ -121,8 +113,8 @@ void vtkKWDirectoryExplorer::CreateWidget()
   };
   for (const auto &b : bindings)
   {
-    this->EvaluateWords(
-      { "bind", this->TreeName, b.Event, Utilities::MakeBindCallback(this, b.Method) });
+    this->EvaluateOrReport({ "bind", this->TreeName, b.Event,
+                             EscapeForBinding(this->MakeObjectMethodCommand(this, b.Method)) });
   }
 
   this->RootId = this->InsertNode("", "/", 0);
@@ -137,9 +129,9 @@ std::string vtkKWDirectoryExplorer::InsertNode(const std::string &parent, const 
   std::string placeholder = "p" + std::to_string(this->NodeCounter);
   ++this->NodeCounter;
   std::string text = parent.empty() ? path : Utilities::ToDisplayText(Utilities::GetBaseName(path));
-  this->EvaluateWords({ this->TreeName, "insert", parent, "end", "-id", id, "-text", text, "-image",
-                        Utilities::GetIcon(this->GetApplication(), "folder") });
-  this->EvaluateWords({ this->TreeName, "insert", id, "end", "-id", placeholder });
+  this->EvaluateOrReport({ this->TreeName, "insert", parent, "end", "-id", id, "-text", text,
+                           "-image", Utilities::GetIcon(this->GetApplication(), "folder") });
+  this->EvaluateOrReport({ this->TreeName, "insert", id, "end", "-id", placeholder });
   Node &node = this->Nodes[id];
   node.Path = path;
   node.Placeholder = placeholder;
@@ -174,7 +166,7 @@ void vtkKWDirectoryExplorer::ReadNode(const std::string &id)
   const std::string path = it->second.Path;
   if (!it->second.Placeholder.empty())
   {
-    this->EvaluateWords({ this->TreeName, "delete", it->second.Placeholder });
+    this->EvaluateOrReport({ this->TreeName, "delete", it->second.Placeholder });
     it->second.Placeholder.clear();
   }
   it->second.Read = true;
@@ -236,7 +228,7 @@ void vtkKWDirectoryExplorer::ReadNode(const std::string &id)
       this->RemoveNode(child);
     }
   }
-  this->EvaluateWords({ this->TreeName, "children", id, Utilities::MakeList(children) });
+  this->EvaluateOrReport({ this->TreeName, "children", id, Utilities::MakeList(children) });
 }
 
 void vtkKWDirectoryExplorer::RemoveNode(const std::string &id)
@@ -256,7 +248,7 @@ void vtkKWDirectoryExplorer::RemoveNode(const std::string &id)
   }
   this->Ids.erase(path);
   this->Nodes.erase(it);
-  this->EvaluateWords({ this->TreeName, "delete", id });
+  this->EvaluateOrReport({ this->TreeName, "delete", id });
 }
 
 /*
@@ -316,8 +308,8 @@ void vtkKWDirectoryExplorer::FitColumn(const std::string &text, int depth)
   if (width > this->ColumnWidth)
   {
     this->ColumnWidth = width;
-    this->EvaluateWords({ this->TreeName, "column", "#0", "-width", std::to_string(width),
-                          "-minwidth", std::to_string(width) });
+    this->EvaluateOrReport({ this->TreeName, "column", "#0", "-width", std::to_string(width),
+                             "-minwidth", std::to_string(width) });
   }
 }
 
@@ -347,13 +339,13 @@ void vtkKWDirectoryExplorer::Navigate(const std::string &path, bool record)
   this->SelectedDirectory = path;
   std::string id = this->EnsureNode(path);
   this->ReadNode(id);
-  this->EvaluateWords({ this->TreeName, "selection", "set", id });
-  this->EvaluateWords({ this->TreeName, "focus", id });
-  this->EvaluateWords({ this->TreeName, "see", id });
+  this->EvaluateOrReport({ this->TreeName, "selection", "set", id });
+  this->EvaluateOrReport({ this->TreeName, "focus", id });
+  this->EvaluateOrReport({ this->TreeName, "see", id });
   // Scroll sideways to the folder's level, two levels of context kept.
   int indent = std::max(0, DepthOf(path) - 2) * IndentWidth;
-  this->EvaluateWords({ this->TreeName, "xview", "moveto",
-                        std::to_string(static_cast<double>(indent) / this->ColumnWidth) });
+  this->EvaluateOrReport({ this->TreeName, "xview", "moveto",
+                           std::to_string(static_cast<double>(indent) / this->ColumnWidth) });
   this->UpdateButtons();
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 
@@ -425,11 +417,11 @@ int vtkKWDirectoryExplorer::CreateNewFolder()
       Utilities::ForgetListings();
       std::string id = this->Ids[this->SelectedDirectory];
       this->ReadNode(id);
-      this->EvaluateWords({ this->TreeName, "item", id, "-open", "1" });
+      this->EvaluateOrReport({ this->TreeName, "item", id, "-open", "1" });
       auto created = this->Ids.find(path);
       if (created != this->Ids.end())
       {
-        this->EvaluateWords({ this->TreeName, "see", created->second });
+        this->EvaluateOrReport({ this->TreeName, "see", created->second });
       }
       Tcl_ResetResult(vtkKWApplication::GetMainInterp());
       std::string selected = this->SelectedDirectory;
@@ -441,7 +433,7 @@ int vtkKWDirectoryExplorer::CreateNewFolder()
       break;
     }
   }
-  this->EvaluateWords({ "bell", "-displayof", this->TreeName });
+  this->EvaluateOrReport({ "bell", "-displayof", this->TreeName });
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
   return 0;
 }
@@ -463,9 +455,9 @@ void vtkKWDirectoryExplorer::Focus()
   {
     return;
   }
-  this->EvaluateWords({ "focus", this->TreeName });
+  this->EvaluateOrReport({ "focus", this->TreeName });
   auto it = this->Ids.find(this->SelectedDirectory);
-  this->EvaluateWords(
+  this->EvaluateOrReport(
     { this->TreeName, "focus", it != this->Ids.end() ? it->second : this->RootId });
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }
@@ -474,11 +466,11 @@ void vtkKWDirectoryExplorer::UpdateButtons()
 {
   const std::string bar = std::string(this->GetWidgetName()) + ".bar.";
   bool atTop = this->SelectedDirectory.empty() || this->SelectedDirectory == "/";
-  this->EvaluateWords({ bar + "back", "state", this->CanGoBack() ? "!disabled" : "disabled" });
-  this->EvaluateWords(
+  this->EvaluateOrReport({ bar + "back", "state", this->CanGoBack() ? "!disabled" : "disabled" });
+  this->EvaluateOrReport(
     { bar + "forward", "state", this->CanGoForward() ? "!disabled" : "disabled" });
-  this->EvaluateWords({ bar + "up", "state", atTop ? "disabled" : "!disabled" });
-  this->EvaluateWords(
+  this->EvaluateOrReport({ bar + "up", "state", atTop ? "disabled" : "!disabled" });
+  this->EvaluateOrReport(
     { bar + "newfolder", "state", this->SelectedDirectory.empty() ? "disabled" : "!disabled" });
 }
 

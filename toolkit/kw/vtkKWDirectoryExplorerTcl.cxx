@@ -1,3 +1,4 @@
+// vtkKWDirectoryExplorerTcl: the script binding of vtkKWDirectoryExplorer.
 #include "vtkKWDirectoryExplorerTcl.h"
 
 #include "vtkKWFileBrowserUtilities.h"

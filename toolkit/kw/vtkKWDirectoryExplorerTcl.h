@@ -1,3 +1,4 @@
+// vtkKWDirectoryExplorerTcl: the object command of vtkKWDirectoryExplorer.
 #ifndef vtkKWDirectoryExplorerTcl_h
 #define vtkKWDirectoryExplorerTcl_h
 

@@ -1,3 +1,4 @@
+// vtkKWEntry: a one-line text entry.
 #include "vtkKWEntry.h"
 
 #include "vtkKWApplication.h"
@@ -32,8 +33,8 @@ void vtkKWEntry::SetValue(const char *value)
   }
   // Both edits go through the validation, so a refused text leaves the entry
   // empty rather than holding the old value.
-  this->EvaluateWords({ this->WidgetName, "delete", "0", "end" });
-  this->EvaluateWords({ this->WidgetName, "insert", "0", value ? value : "" });
+  this->EvaluateOrReport({ this->WidgetName, "delete", "0", "end" });
+  this->EvaluateOrReport({ this->WidgetName, "insert", "0", value ? value : "" });
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }
 
@@ -106,7 +107,7 @@ void vtkKWEntry::SetSelectAllOnFocusIn(int flag)
     return;
   }
   flag = flag ? 1 : 0;
-  this->EvaluateWords({ "bind", this->WidgetName, "<FocusIn>", flag ? SelectAllBinding : "" });
+  this->EvaluateOrReport({ "bind", this->WidgetName, "<FocusIn>", flag ? SelectAllBinding : "" });
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
   this->SelectAllOnFocusIn = flag;
 }

@@ -1,3 +1,4 @@
+// vtkKWEntryTcl: the script binding of vtkKWEntry, a table of its methods.
 #include "vtkKWEntryTcl.h"
 
 #include "vtkKWWidgetTcl.h"

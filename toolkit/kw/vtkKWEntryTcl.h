@@ -1,3 +1,4 @@
+// vtkKWEntryTcl: the object command of vtkKWEntry.
 #ifndef vtkKWEntryTcl_h
 #define vtkKWEntryTcl_h
 

@@ -1,3 +1,4 @@
+// vtkKWEntryWithLabel: an entry with a label on its left.
 #include "vtkKWEntryWithLabel.h"
 
 #include "vtkKWEntry.h"

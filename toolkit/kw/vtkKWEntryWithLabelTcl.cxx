@@ -1,3 +1,4 @@
+// vtkKWEntryWithLabelTcl: the script binding of vtkKWEntryWithLabel.
 #include "vtkKWEntryWithLabelTcl.h"
 
 #include "vtkKWEntry.h"

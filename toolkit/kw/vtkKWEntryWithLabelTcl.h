@@ -1,3 +1,4 @@
+// vtkKWEntryWithLabelTcl: the object command of vtkKWEntryWithLabel.
 #ifndef vtkKWEntryWithLabelTcl_h
 #define vtkKWEntryWithLabelTcl_h
 

@@ -1,3 +1,4 @@
+// Registers the script classes of the file browser.
 #include "vtkKWToolkitTclInit.h"
 
 #include "vtkKWDirectoryExplorerTcl.h"

@@ -546,36 +546,23 @@ bool vtkKWFileBrowserUtilities::SplitList(const std::string &list, std::vector<s
   return true;
 }
 
-std::string vtkKWFileBrowserUtilities::MakeCallback(vtkKWObject *object, const char *method,
-                                                    const std::vector<std::string> &args)
+void vtkKWFileBrowserUtilities::GridTreeWithScrollBars(vtkKWObject *owner, const std::string &frame,
+                                                       const std::string &tree,
+                                                       const std::string &ys, const std::string &xs,
+                                                       int row)
 {
-  const char *name = object ? object->GetTclName() : nullptr;
-  if (!name || !method)
-  {
-    return "";
-  }
-  std::vector<std::string> words = { name, method };
-  words.insert(words.end(), args.begin(), args.end());
-  return MakeList(words);
-}
-
-std::string vtkKWFileBrowserUtilities::MakeBindCallback(vtkKWObject *object, const char *method,
-                                                        const char *percentArgs)
-{
-  std::string script;
-  for (char c : MakeCallback(object, method))
-  {
-    script += c;
-    if (c == '%')
-    {
-      script += '%';
-    }
-  }
-  if (percentArgs && !script.empty())
-  {
-    script = script + " " + percentArgs;
-  }
-  return script;
+  const std::string treeRow = std::to_string(row);
+  owner->EvaluateOrReport(
+    { "ttk::scrollbar", ys, "-orient", "vertical", "-command", MakeList({ tree, "yview" }) });
+  owner->EvaluateOrReport(
+    { "ttk::scrollbar", xs, "-orient", "horizontal", "-command", MakeList({ tree, "xview" }) });
+  owner->EvaluateOrReport({ "grid", tree, "-row", treeRow, "-column", "0", "-sticky", "nsew" });
+  owner->EvaluateOrReport({ "grid", ys, "-row", treeRow, "-column", "1", "-sticky", "ns" });
+  owner->EvaluateOrReport(
+    { "grid", xs, "-row", std::to_string(row + 1), "-column", "0", "-sticky", "ew" });
+  owner->EvaluateOrReport({ "grid", "remove", xs });
+  owner->EvaluateOrReport({ "grid", "rowconfigure", frame, treeRow, "-weight", "1" });
+  owner->EvaluateOrReport({ "grid", "columnconfigure", frame, "0", "-weight", "1" });
 }
 
 std::string vtkKWFileBrowserUtilities::GetAutoScrollCommand(vtkKWApplication *app)
@@ -594,7 +581,7 @@ std::string vtkKWFileBrowserUtilities::GetAutoScrollCommand(vtkKWApplication *ap
   if (app->EvaluateWords({ "info", "procs", name }) == TCL_OK &&
       !*Tcl_GetStringResult(vtkKWApplication::GetMainInterp()))
   {
-    app->EvaluateWords({ "proc", name, "scrollbar first last", body });
+    app->EvaluateOrReport({ "proc", name, "scrollbar first last", body });
   }
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
   return name;
@@ -654,8 +641,8 @@ std::string vtkKWFileBrowserUtilities::GetIcon(vtkKWApplication *app, const char
         }
         if (const char *color = IconColor(row[x]))
         {
-          app->EvaluateWords({ name, "put", color, "-to", std::to_string(x), std::to_string(y),
-                               std::to_string(end), std::to_string(y + 1) });
+          app->EvaluateOrReport({ name, "put", color, "-to", std::to_string(x), std::to_string(y),
+                                  std::to_string(end), std::to_string(y + 1) });
         }
         x = end;
       }

@@ -122,14 +122,13 @@ public:
   // Splits the Tcl list text 'list' into 'words'; false when it is no list.
   static bool SplitList(const std::string &list, std::vector<std::string> &words);
 
-  // Returns the script that calls 'method' of 'object' (which must have an
-  // application) with the words 'args', as one list. For a bind script,
-  // 'bind' doubles the % of everything but 'percentArgs' ("%x %y"), which
-  // is appended as it is.
-  static std::string MakeCallback(vtkKWObject *object, const char *method,
-                                  const std::vector<std::string> &args = {});
-  static std::string MakeBindCallback(vtkKWObject *object, const char *method,
-                                      const char *percentArgs = nullptr);
+  // Makes the scroll bars 'ys' and 'xs' of the treeview 'tree' and grids the
+  // three in 'frame' from row 'row' on: 'ys' on the tree's right, 'xs' below
+  // it and hidden until the auto-scroll command shows it; the tree's cell
+  // takes the frame's spare room. Failures are reported for 'owner'.
+  static void GridTreeWithScrollBars(vtkKWObject *owner, const std::string &frame,
+                                     const std::string &tree, const std::string &ys,
+                                     const std::string &xs, int row);
 
   // Returns the name of a command "<name> scrollbar first last" for a
   // widget's -xscrollcommand/-yscrollcommand: it sets the gridded scroll

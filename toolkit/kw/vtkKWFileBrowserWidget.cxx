@@ -1,3 +1,4 @@
+// vtkKWFileBrowserWidget: the favourites pane, the folder tree and the file list side by side.
 #include "vtkKWFileBrowserWidget.h"
 
 #include "vtkCallbackCommand.h"
@@ -90,26 +91,28 @@ void vtkKWFileBrowserWidget::CreateWidget()
   this->FavoritesName = w + ".fav";
   const std::string favTree = this->FavoritesName + ".tree";
 
-  this->EvaluateWords({ "ttk::panedwindow", this->PaneName, "-orient", "horizontal" });
-  this->EvaluateWords({ "grid", this->PaneName, "-row", "0", "-column", "0", "-sticky", "nsew" });
-  this->EvaluateWords({ "grid", "rowconfigure", w, "0", "-weight", "1" });
-  this->EvaluateWords({ "grid", "columnconfigure", w, "0", "-weight", "1" });
+  this->EvaluateOrReport({ "ttk::panedwindow", this->PaneName, "-orient", "horizontal" });
+  this->EvaluateOrReport(
+    { "grid", this->PaneName, "-row", "0", "-column", "0", "-sticky", "nsew" });
+  this->EvaluateOrReport({ "grid", "rowconfigure", w, "0", "-weight", "1" });
+  this->EvaluateOrReport({ "grid", "columnconfigure", w, "0", "-weight", "1" });
 
-  this->EvaluateWords({ "ttk::frame", this->FavoritesName, "-width", "110", "-height", "150" });
-  this->EvaluateWords({ "grid", "propagate", this->FavoritesName, "0" });
-  this->EvaluateWords({ "ttk::treeview", favTree, "-show", "tree headings", "-selectmode", "browse",
-                        "-height", "4" });
-  this->EvaluateWords({ favTree, "heading", "#0", "-text", "Favorites", "-anchor", "w" });
-  this->EvaluateWords({ favTree, "column", "#0", "-width", "110", "-minwidth", "60" });
-  this->EvaluateWords({ favTree, "insert", "", "end", "-id", "home", "-text", "Home", "-image",
-                        Utilities::GetIcon(this->GetApplication(), "folder") });
-  this->EvaluateWords({ "tooltip::tooltip", favTree, "-item", "home",
-                        Utilities::ToDisplayText(this->HomeDirectory) });
-  this->EvaluateWords({ "bind", favTree, "<<TreeviewSelect>>",
-                        Utilities::MakeBindCallback(this, "FavoriteSelectedCallback") });
-  this->EvaluateWords({ "grid", favTree, "-row", "0", "-column", "0", "-sticky", "nsew" });
-  this->EvaluateWords({ "grid", "rowconfigure", this->FavoritesName, "0", "-weight", "1" });
-  this->EvaluateWords({ "grid", "columnconfigure", this->FavoritesName, "0", "-weight", "1" });
+  this->EvaluateOrReport({ "ttk::frame", this->FavoritesName, "-width", "110", "-height", "150" });
+  this->EvaluateOrReport({ "grid", "propagate", this->FavoritesName, "0" });
+  this->EvaluateOrReport({ "ttk::treeview", favTree, "-show", "tree headings", "-selectmode",
+                           "browse", "-height", "4" });
+  this->EvaluateOrReport({ favTree, "heading", "#0", "-text", "Favorites", "-anchor", "w" });
+  this->EvaluateOrReport({ favTree, "column", "#0", "-width", "110", "-minwidth", "60" });
+  this->EvaluateOrReport({ favTree, "insert", "", "end", "-id", "home", "-text", "Home", "-image",
+                           Utilities::GetIcon(this->GetApplication(), "folder") });
+  this->EvaluateOrReport({ "tooltip::tooltip", favTree, "-item", "home",
+                           Utilities::ToDisplayText(this->HomeDirectory) });
+  this->EvaluateOrReport(
+    { "bind", favTree, "<<TreeviewSelect>>",
+      EscapeForBinding(this->MakeObjectMethodCommand(this, "FavoriteSelectedCallback")) });
+  this->EvaluateOrReport({ "grid", favTree, "-row", "0", "-column", "0", "-sticky", "nsew" });
+  this->EvaluateOrReport({ "grid", "rowconfigure", this->FavoritesName, "0", "-weight", "1" });
+  this->EvaluateOrReport({ "grid", "columnconfigure", this->FavoritesName, "0", "-weight", "1" });
 
   this->DirectoryExplorer = vtkKWDirectoryExplorer::New();
   this->DirectoryExplorer->SetParent(this);
@@ -135,18 +138,18 @@ void vtkKWFileBrowserWidget::PackPanes()
     Utilities::SplitList(Result(), panes);
     for (const std::string &pane : panes)
     {
-      this->EvaluateWords({ this->PaneName, "forget", pane });
+      this->EvaluateOrReport({ this->PaneName, "forget", pane });
     }
   }
   if (this->FavoritesVisible)
   {
-    this->EvaluateWords({ this->PaneName, "add", this->FavoritesName, "-weight", "0" });
+    this->EvaluateOrReport({ this->PaneName, "add", this->FavoritesName, "-weight", "0" });
   }
-  this->EvaluateWords(
+  this->EvaluateOrReport(
     { this->PaneName, "add", this->DirectoryExplorer->GetWidgetName(), "-weight", "1" });
   if (this->FileListVisible)
   {
-    this->EvaluateWords(
+    this->EvaluateOrReport(
       { this->PaneName, "add", this->FileListTable->GetWidgetName(), "-weight", "2" });
   }
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
@@ -252,7 +255,7 @@ void vtkKWFileBrowserWidget::FixSize()
   int height = this->GetConfigurationOptionAsInt("-height");
   if (width <= 0 || height <= 0)
   {
-    this->EvaluateWords({ "update", "idletasks" });
+    this->EvaluateOrReport({ "update", "idletasks" });
     if (width <= 0 && this->EvaluateWords({ "winfo", "reqwidth", w }) == TCL_OK)
     {
       this->SetConfigurationOption("-width", Result().c_str());
@@ -262,7 +265,7 @@ void vtkKWFileBrowserWidget::FixSize()
       this->SetConfigurationOption("-height", Result().c_str());
     }
   }
-  this->EvaluateWords({ "grid", "propagate", w, "0" });
+  this->EvaluateOrReport({ "grid", "propagate", w, "0" });
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }
 
@@ -273,7 +276,7 @@ void vtkKWFileBrowserWidget::FavoriteSelectedCallback()
   {
     return;
   }
-  this->EvaluateWords({ favTree, "selection", "set", "" });
+  this->EvaluateOrReport({ favTree, "selection", "set", "" });
   this->OpenDirectory(this->HomeDirectory.c_str());
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }

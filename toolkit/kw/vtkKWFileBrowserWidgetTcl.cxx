@@ -1,3 +1,4 @@
+// vtkKWFileBrowserWidgetTcl: the script binding of vtkKWFileBrowserWidget.
 #include "vtkKWFileBrowserWidgetTcl.h"
 
 #include "vtkKWDirectoryExplorer.h"

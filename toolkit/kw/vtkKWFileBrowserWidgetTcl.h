@@ -1,3 +1,4 @@
+// vtkKWFileBrowserWidgetTcl: the object command of vtkKWFileBrowserWidget.
 #ifndef vtkKWFileBrowserWidgetTcl_h
 #define vtkKWFileBrowserWidgetTcl_h
 

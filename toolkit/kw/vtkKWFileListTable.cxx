@@ -61,28 +61,19 @@ void vtkKWFileListTable::CreateWidget()
   }
   vtkKWApplication *app = this->GetApplication();
   const std::string w = this->GetWidgetName();
-  this->EvaluateWords({ "grid", "propagate", w, "0" });
+  this->EvaluateOrReport({ "grid", "propagate", w, "0" });
   this->TreeName = w + ".tree";
   const std::string ys = w + ".ys";
   const std::string xs = w + ".xs";
   const std::string autoScroll = Utilities::GetAutoScrollCommand(app);
 
-  this->EvaluateWords({ "ttk::style", "layout", "KWFileList.Treeview.Item", ItemLayout });
-  this->EvaluateWords({ "ttk::treeview", this->TreeName, "-style", "KWFileList.Treeview",
-                        "-columns", "size modified", "-show", "tree headings", "-selectmode",
-                        "browse", "-height", "8", "-yscrollcommand",
-                        Utilities::MakeList({ ys, "set" }), "-xscrollcommand",
-                        Utilities::MakeList({ autoScroll, xs }) });
-  this->EvaluateWords({ "ttk::scrollbar", ys, "-orient", "vertical", "-command",
-                        Utilities::MakeList({ this->TreeName, "yview" }) });
-  this->EvaluateWords({ "ttk::scrollbar", xs, "-orient", "horizontal", "-command",
-                        Utilities::MakeList({ this->TreeName, "xview" }) });
-  this->EvaluateWords({ "grid", this->TreeName, "-row", "0", "-column", "0", "-sticky", "nsew" });
-  this->EvaluateWords({ "grid", ys, "-row", "0", "-column", "1", "-sticky", "ns" });
-  this->EvaluateWords({ "grid", xs, "-row", "1", "-column", "0", "-sticky", "ew" });
-  this->EvaluateWords({ "grid", "remove", xs });
-  this->EvaluateWords({ "grid", "rowconfigure", w, "0", "-weight", "1" });
-  this->EvaluateWords({ "grid", "columnconfigure", w, "0", "-weight", "1" });
+  this->EvaluateOrReport({ "ttk::style", "layout", "KWFileList.Treeview.Item", ItemLayout });
+  this->EvaluateOrReport({ "ttk::treeview", this->TreeName, "-style", "KWFileList.Treeview",
+                           "-columns", "size modified", "-show", "tree headings", "-selectmode",
+                           "browse", "-height", "8", "-yscrollcommand",
+                           Utilities::MakeList({ ys, "set" }), "-xscrollcommand",
+                           Utilities::MakeList({ autoScroll, xs }) });
+  Utilities::GridTreeWithScrollBars(this, w, this->TreeName, ys, xs, 0);
 
   // Size and Modified are as wide as their longest texts; Name takes what
   // is left of the frame's width.
@@ -95,25 +86,30 @@ void vtkKWFileListTable::CreateWidget()
   static const char *const anchors[] = { "w", "e", "w" };
   for (int c = 0; c < 3; ++c)
   {
-    this->EvaluateWords({ this->TreeName, "column", ColumnIds[c], "-width", widths[c], "-minwidth",
-                          minWidths[c], "-stretch", c == 0 ? "1" : "0", "-anchor", anchors[c] });
-    this->EvaluateWords(
+    this->EvaluateOrReport({ this->TreeName, "column", ColumnIds[c], "-width", widths[c],
+                             "-minwidth", minWidths[c], "-stretch", c == 0 ? "1" : "0", "-anchor",
+                             anchors[c] });
+    this->EvaluateOrReport(
       { this->TreeName, "heading", ColumnIds[c], "-anchor", anchors[c], "-command",
-        Utilities::MakeCallback(this, "HeadingCallback", { std::to_string(c) }) });
+        this->MakeObjectMethodCommand(this, "HeadingCallback", { std::to_string(c) }) });
   }
   this->UpdateHeadings();
 
-  this->EvaluateWords({ "bind", this->TreeName, "<Double-ButtonPress-1>",
-                        Utilities::MakeBindCallback(this, "DoubleClickCallback", "%x %y") });
+  this->EvaluateOrReport(
+    { "bind", this->TreeName, "<Double-ButtonPress-1>",
+      EscapeForBinding(this->MakeObjectMethodCommand(this, "DoubleClickCallback")) + " %x %y" });
   for (const char *key : { "<KeyPress-Return>", "<KeyPress-KP_Enter>" })
   {
-    this->EvaluateWords(
-      { "bind", this->TreeName, key, Utilities::MakeBindCallback(this, "ReturnCallback") });
+    this->EvaluateOrReport(
+      { "bind", this->TreeName, key,
+        EscapeForBinding(this->MakeObjectMethodCommand(this, "ReturnCallback")) });
   }
-  this->EvaluateWords({ "bind", this->TreeName, "<KeyPress-BackSpace>",
-                        Utilities::MakeBindCallback(this, "BackSpaceCallback") });
-  this->EvaluateWords({ "bind", this->TreeName, "<<TreeviewSelect>>",
-                        Utilities::MakeBindCallback(this, "SelectionChangedCallback") });
+  this->EvaluateOrReport(
+    { "bind", this->TreeName, "<KeyPress-BackSpace>",
+      EscapeForBinding(this->MakeObjectMethodCommand(this, "BackSpaceCallback")) });
+  this->EvaluateOrReport(
+    { "bind", this->TreeName, "<<TreeviewSelect>>",
+      EscapeForBinding(this->MakeObjectMethodCommand(this, "SelectionChangedCallback")) });
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }
 
@@ -140,8 +136,8 @@ void vtkKWFileListTable::ShowDirectory(const char *dir)
   }
   this->ParentDirectory = dir ? dir : "";
   this->Populate({});
-  this->EvaluateWords({ this->TreeName, "xview", "moveto", "0" });
-  this->EvaluateWords({ this->TreeName, "yview", "moveto", "0" });
+  this->EvaluateOrReport({ this->TreeName, "xview", "moveto", "0" });
+  this->EvaluateOrReport({ this->TreeName, "yview", "moveto", "0" });
 }
 
 void vtkKWFileListTable::Refresh()
@@ -232,7 +228,7 @@ void vtkKWFileListTable::Populate(const std::vector<std::string> &keep)
 
   if (this->EvaluateWords({ this->TreeName, "children", "" }) == TCL_OK)
   {
-    this->EvaluateWords({ this->TreeName, "delete", Result() });
+    this->EvaluateOrReport({ this->TreeName, "delete", Result() });
   }
   vtkKWApplication *app = this->GetApplication();
   const std::string folderIcon = Utilities::GetIcon(app, "folder");
@@ -243,18 +239,18 @@ void vtkKWFileListTable::Populate(const std::vector<std::string> &keep)
     bool folder = e.Kind == Utilities::Directory;
     std::string values = Utilities::MakeList(
       { folder ? "" : Utilities::FormatSize(e.Size), Utilities::FormatTime(e.Modified) });
-    this->EvaluateWords({ this->TreeName, "insert", "", "end", "-id",
-                          this->RowId(static_cast<int>(i)), "-text",
-                          Utilities::ToDisplayText(e.Name), "-image",
-                          folder ? folderIcon : fileIcon, "-values", values });
+    this->EvaluateOrReport({ this->TreeName, "insert", "", "end", "-id",
+                             this->RowId(static_cast<int>(i)), "-text",
+                             Utilities::ToDisplayText(e.Name), "-image",
+                             folder ? folderIcon : fileIcon, "-values", values });
   }
   this->ApplyOrder();
   if (refused)
   {
     // A row that is no file: no index belongs to it, so it is never
     // selected nor listed.
-    this->EvaluateWords({ this->TreeName, "insert", "", "end", "-id", "message", "-text",
-                          PermissionDeniedText, "-tags", "message" });
+    this->EvaluateOrReport({ this->TreeName, "insert", "", "end", "-id", "message", "-text",
+                             PermissionDeniedText, "-tags", "message" });
   }
 
   std::vector<std::string> selected;
@@ -269,15 +265,15 @@ void vtkKWFileListTable::Populate(const std::vector<std::string> &keep)
       }
     }
   }
-  this->EvaluateWords({ this->TreeName, "selection", "set", Utilities::MakeList(selected) });
+  this->EvaluateOrReport({ this->TreeName, "selection", "set", Utilities::MakeList(selected) });
   if (!selected.empty())
   {
-    this->EvaluateWords({ this->TreeName, "focus", selected.front() });
-    this->EvaluateWords({ this->TreeName, "see", selected.front() });
+    this->EvaluateOrReport({ this->TreeName, "focus", selected.front() });
+    this->EvaluateOrReport({ this->TreeName, "see", selected.front() });
   }
   else if (!this->Order.empty())
   {
-    this->EvaluateWords({ this->TreeName, "focus", this->RowId(this->Order.front()) });
+    this->EvaluateOrReport({ this->TreeName, "focus", this->RowId(this->Order.front()) });
   }
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }
@@ -334,7 +330,7 @@ void vtkKWFileListTable::ApplyOrder()
   {
     ids.push_back(this->RowId(i));
   }
-  this->EvaluateWords({ this->TreeName, "children", "", Utilities::MakeList(ids) });
+  this->EvaluateOrReport({ this->TreeName, "children", "", Utilities::MakeList(ids) });
 }
 
 void vtkKWFileListTable::UpdateHeadings()
@@ -346,7 +342,7 @@ void vtkKWFileListTable::UpdateHeadings()
     {
       title += this->SortAscending ? " \xE2\x96\xB2" : " \xE2\x96\xBC";
     }
-    this->EvaluateWords({ this->TreeName, "heading", ColumnIds[c], "-text", title });
+    this->EvaluateOrReport({ this->TreeName, "heading", ColumnIds[c], "-text", title });
   }
 }
 
@@ -375,7 +371,8 @@ void vtkKWFileListTable::SetMultipleSelection(int on)
     return;
   }
   this->MultipleSelection = on ? 1 : 0;
-  this->EvaluateWords({ this->TreeName, "configure", "-selectmode", on ? "extended" : "browse" });
+  this->EvaluateOrReport(
+    { this->TreeName, "configure", "-selectmode", on ? "extended" : "browse" });
   this->GetSelectedIndices();
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }
@@ -455,7 +452,7 @@ std::vector<int> vtkKWFileListTable::GetSelectedIndices()
       }
     }
     indices.assign(1, keep);
-    this->EvaluateWords({ this->TreeName, "selection", "set", this->RowId(keep) });
+    this->EvaluateOrReport({ this->TreeName, "selection", "set", this->RowId(keep) });
   }
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
   return indices;
@@ -498,10 +495,10 @@ int vtkKWFileListTable::SelectFileName(const char *path)
     if (this->PathOf(i) == path)
     {
       std::string id = this->RowId(i);
-      this->EvaluateWords(
+      this->EvaluateOrReport(
         { this->TreeName, "selection", this->MultipleSelection ? "add" : "set", id });
-      this->EvaluateWords({ this->TreeName, "focus", id });
-      this->EvaluateWords({ this->TreeName, "see", id });
+      this->EvaluateOrReport({ this->TreeName, "focus", id });
+      this->EvaluateOrReport({ this->TreeName, "see", id });
       Tcl_ResetResult(vtkKWApplication::GetMainInterp());
       return 1;
     }
@@ -513,7 +510,7 @@ void vtkKWFileListTable::ClearSelection()
 {
   if (this->CheckCreated("ClearSelection"))
   {
-    this->EvaluateWords({ this->TreeName, "selection", "set", "" });
+    this->EvaluateOrReport({ this->TreeName, "selection", "set", "" });
     Tcl_ResetResult(vtkKWApplication::GetMainInterp());
   }
 }
@@ -524,11 +521,11 @@ void vtkKWFileListTable::Focus()
   {
     return;
   }
-  this->EvaluateWords({ "focus", this->TreeName });
+  this->EvaluateOrReport({ "focus", this->TreeName });
   if (this->EvaluateWords({ this->TreeName, "focus" }) == TCL_OK && Result().empty() &&
       !this->Order.empty())
   {
-    this->EvaluateWords({ this->TreeName, "focus", this->RowId(this->Order.front()) });
+    this->EvaluateOrReport({ this->TreeName, "focus", this->RowId(this->Order.front()) });
   }
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }

@@ -1,3 +1,4 @@
+// vtkKWFileListTableTcl: the script binding of vtkKWFileListTable, a table of its methods.
 #include "vtkKWFileListTableTcl.h"
 
 #include "vtkKWFileBrowserUtilities.h"

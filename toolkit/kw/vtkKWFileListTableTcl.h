@@ -1,3 +1,4 @@
+// vtkKWFileListTableTcl: the object command of vtkKWFileListTable.
 #ifndef vtkKWFileListTableTcl_h
 #define vtkKWFileListTableTcl_h
 

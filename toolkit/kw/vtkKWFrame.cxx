@@ -1,3 +1,4 @@
+// vtkKWFrame: a plain Tk frame.
 #include "vtkKWFrame.h"
 
 #include "vtkObjectFactory.h"

@@ -1,3 +1,4 @@
+// vtkKWFrameTcl: the script binding of vtkKWFrame, a table of its methods.
 #include "vtkKWFrameTcl.h"
 
 #include "vtkKWWidgetTcl.h"

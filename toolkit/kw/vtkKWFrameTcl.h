@@ -1,3 +1,4 @@
+// vtkKWFrameTcl: the object command of vtkKWFrame.
 #ifndef vtkKWFrameTcl_h
 #define vtkKWFrameTcl_h
 

@@ -1,3 +1,4 @@
+// vtkKWFrameWithLabel: a labelled, collapsible framed area.
 #include "vtkKWFrameWithLabel.h"
 
 #include "vtkKWApplication.h"
@@ -111,15 +112,16 @@ void vtkKWFrameWithLabel::CreateWidget()
   // the two, and shrinks below both when the widget gets less room.
   for (const std::string &empty : { this->StrutName, this->StubName })
   {
-    this->EvaluateWords({ "frame", empty, "-width", "1", "-height", "1", "-borderwidth", "0",
-                          "-highlightthickness", "0" });
+    this->EvaluateOrReport({ "frame", empty, "-width", "1", "-height", "1", "-borderwidth", "0",
+                             "-highlightthickness", "0" });
   }
-  this->EvaluateWords({ "labelframe", this->BorderName, "-relief", "groove", "-borderwidth", "2",
-                        "-padx", "1", "-pady", "1" });
-  this->EvaluateWords({ "grid", this->StrutName, "-row", "0", "-column", "0" });
-  this->EvaluateWords({ "grid", this->BorderName, "-row", "0", "-column", "0", "-sticky", "nsew" });
-  this->EvaluateWords({ "grid", "columnconfigure", name, "0", "-weight", "1" });
-  this->EvaluateWords({ "grid", "rowconfigure", name, "0", "-weight", "1" });
+  this->EvaluateOrReport({ "labelframe", this->BorderName, "-relief", "groove", "-borderwidth", "2",
+                           "-padx", "1", "-pady", "1" });
+  this->EvaluateOrReport({ "grid", this->StrutName, "-row", "0", "-column", "0" });
+  this->EvaluateOrReport(
+    { "grid", this->BorderName, "-row", "0", "-column", "0", "-sticky", "nsew" });
+  this->EvaluateOrReport({ "grid", "columnconfigure", name, "0", "-weight", "1" });
+  this->EvaluateOrReport({ "grid", "rowconfigure", name, "0", "-weight", "1" });
 
   // The label box is made after the border so that it lies above it.
   this->LabelBox->SetParent(this);
@@ -135,7 +137,7 @@ void vtkKWFrameWithLabel::CreateWidget()
   {
     if (this->EvaluateWords({ "image", "type", image.first }) != TCL_OK)
     {
-      this->EvaluateWords({ "image", "create", "bitmap", image.first, "-data", image.second });
+      this->EvaluateOrReport({ "image", "create", "bitmap", image.first, "-data", image.second });
     }
   }
   this->CollapseButton->SetParent(this->LabelBox);
@@ -148,14 +150,14 @@ void vtkKWFrameWithLabel::CreateWidget()
     this->CollapseButton->SetConfigurationOption(option.first, option.second);
   }
   this->CollapseButton->SetCommand(this, "CollapseButtonCallback");
-  this->EvaluateWords({ "pack", this->Label->GetWidgetName(), "-side", "left" });
-  this->EvaluateWords(
+  this->EvaluateOrReport({ "pack", this->Label->GetWidgetName(), "-side", "left" });
+  this->EvaluateOrReport(
     { this->BorderName, "configure", "-labelwidget", this->LabelBox->GetWidgetName() });
 
   this->Frame->SetParent(this);
   this->Frame->Create();
-  this->EvaluateWords({ "pack", this->Frame->GetWidgetName(), "-in", this->BorderName, "-fill",
-                        "both", "-expand", "1" });
+  this->EvaluateOrReport({ "pack", this->Frame->GetWidgetName(), "-in", this->BorderName, "-fill",
+                           "both", "-expand", "1" });
 
   this->AllowFrameToCollapse = 0;
   this->Collapsed = 0;
@@ -193,13 +195,13 @@ void vtkKWFrameWithLabel::SetAllowFrameToCollapse(int flag)
   this->AllowFrameToCollapse = flag;
   if (flag)
   {
-    this->EvaluateWords({ "pack", this->CollapseButton->GetWidgetName(), "-side", "left", "-before",
-                          this->Label->GetWidgetName() });
+    this->EvaluateOrReport({ "pack", this->CollapseButton->GetWidgetName(), "-side", "left",
+                             "-before", this->Label->GetWidgetName() });
   }
   else
   {
     this->ExpandFrame();
-    this->EvaluateWords({ "pack", "forget", this->CollapseButton->GetWidgetName() });
+    this->EvaluateOrReport({ "pack", "forget", this->CollapseButton->GetWidgetName() });
   }
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }
@@ -218,9 +220,9 @@ void vtkKWFrameWithLabel::CollapseFrame()
   {
     width = Tcl_GetStringResult(vtkKWApplication::GetMainInterp());
   }
-  this->EvaluateWords({ this->StubName, "configure", "-width", width });
-  this->EvaluateWords({ "pack", "forget", this->Frame->GetWidgetName() });
-  this->EvaluateWords({ "pack", this->StubName, "-in", this->BorderName });
+  this->EvaluateOrReport({ this->StubName, "configure", "-width", width });
+  this->EvaluateOrReport({ "pack", "forget", this->Frame->GetWidgetName() });
+  this->EvaluateOrReport({ "pack", this->StubName, "-in", this->BorderName });
   this->Collapsed = 1;
   this->UpdateMinimumSize();
   this->UpdateCollapseButton();
@@ -233,9 +235,9 @@ void vtkKWFrameWithLabel::ExpandFrame()
   {
     return;
   }
-  this->EvaluateWords({ "pack", "forget", this->StubName });
-  this->EvaluateWords({ "pack", this->Frame->GetWidgetName(), "-in", this->BorderName, "-fill",
-                        "both", "-expand", "1" });
+  this->EvaluateOrReport({ "pack", "forget", this->StubName });
+  this->EvaluateOrReport({ "pack", this->Frame->GetWidgetName(), "-in", this->BorderName, "-fill",
+                           "both", "-expand", "1" });
   this->Collapsed = 0;
   this->UpdateMinimumSize();
   this->UpdateCollapseButton();
@@ -268,8 +270,8 @@ void vtkKWFrameWithLabel::UpdateMinimumSize()
   // Tk keeps a frame's last request when both sizes are 0: 1 is the least.
   const int width = std::max(1, this->MinimumWidth);
   const int height = std::max(1, this->Collapsed ? 0 : this->MinimumHeight);
-  this->EvaluateWords({ this->StrutName, "configure", "-width", std::to_string(width), "-height",
-                        std::to_string(height) });
+  this->EvaluateOrReport({ this->StrutName, "configure", "-width", std::to_string(width), "-height",
+                           std::to_string(height) });
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }
 
@@ -308,11 +310,11 @@ void vtkKWFrameWithLabel::SetBalloonHelpString(const char *text)
   const std::string help = text ? text : "";
   if (help.empty())
   {
-    this->EvaluateWords({ "tooltip::clear", this->BorderName });
+    this->EvaluateOrReport({ "tooltip::clear", this->BorderName });
   }
   else
   {
-    this->EvaluateWords({ "tooltip::tooltip", this->BorderName, "--", help });
+    this->EvaluateOrReport({ "tooltip::tooltip", this->BorderName, "--", help });
   }
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }

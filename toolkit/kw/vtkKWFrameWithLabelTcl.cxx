@@ -1,3 +1,4 @@
+// vtkKWFrameWithLabelTcl: the script binding of vtkKWFrameWithLabel, a table of its methods.
 #include "vtkKWFrameWithLabelTcl.h"
 
 #include "vtkKWFrame.h"

@@ -1,3 +1,4 @@
+// vtkKWFrameWithLabelTcl: the object command of vtkKWFrameWithLabel.
 #ifndef vtkKWFrameWithLabelTcl_h
 #define vtkKWFrameWithLabelTcl_h
 

@@ -1,3 +1,4 @@
+// vtkKWLabel: a Tk label.
 #include "vtkKWLabel.h"
 
 #include "vtkObjectFactory.h"

@@ -1,3 +1,4 @@
+// vtkKWLabelTcl: the script binding of vtkKWLabel, a table of its methods.
 #include "vtkKWLabelTcl.h"
 
 #include "vtkKWWidgetTcl.h"

@@ -1,3 +1,4 @@
+// vtkKWLabelTcl: the object command of vtkKWLabel.
 #ifndef vtkKWLabelTcl_h
 #define vtkKWLabelTcl_h
 

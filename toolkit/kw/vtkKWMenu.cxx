@@ -1,3 +1,4 @@
+// vtkKWMenu: a Tk menu whose items call methods of objects.
 #include "vtkKWMenu.h"
 
 #include "vtkKWApplication.h"
@@ -55,8 +56,8 @@ int vtkKWMenu::AddCommand(const char *label, vtkObject *object, const char *meth
     return -1;
   }
   std::string command = this->MakeObjectMethodCommand(object, method);
-  if (this->EvaluateWords({ this->WidgetName, "add", "command", "-label", label ? label : "",
-                            "-command", command }) != TCL_OK)
+  if (!this->EvaluateOrReport(
+        { this->WidgetName, "add", "command", "-label", label ? label : "", "-command", command }))
   {
     return -1;
   }
@@ -66,7 +67,7 @@ int vtkKWMenu::AddCommand(const char *label, vtkObject *object, const char *meth
 int vtkKWMenu::AddSeparator()
 {
   if (!this->CheckCreated("AddSeparator") ||
-      this->EvaluateWords({ this->WidgetName, "add", "separator" }) != TCL_OK)
+      !this->EvaluateOrReport({ this->WidgetName, "add", "separator" }))
   {
     return -1;
   }
@@ -85,7 +86,7 @@ int vtkKWMenu::AddCascade(const char *label, vtkKWMenu *submenu)
   {
     words.insert(words.end(), { "-menu", submenu->GetWidgetName() });
   }
-  if (this->EvaluateWords(words) != TCL_OK)
+  if (!this->EvaluateOrReport(words))
   {
     return -1;
   }
@@ -102,8 +103,8 @@ void vtkKWMenu::SetItemOption(int index, const char *option, const std::string &
   if (this->EvaluateWords(
         { this->WidgetName, "entryconfigure", std::to_string(tkIndex), option, value }) != TCL_OK)
   {
-    vtkErrorMacro("Could not set " << option << " of item " << index << ": "
-                                   << Tcl_GetStringResult(vtkKWApplication::GetMainInterp()));
+    this->ReportScriptError(std::string("Could not set ") + option + " of item " +
+                            std::to_string(index));
   }
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }
@@ -201,7 +202,7 @@ void vtkKWMenu::DeleteAllItems()
   if (this->Created && vtkKWApplication::GetMainInterp())
   {
     const char *first = this->GetConfigurationOptionAsInt("-tearoff") ? "1" : "0";
-    this->EvaluateWords({ this->WidgetName, "delete", first, "end" });
+    this->EvaluateOrReport({ this->WidgetName, "delete", first, "end" });
     Tcl_ResetResult(vtkKWApplication::GetMainInterp());
   }
 }

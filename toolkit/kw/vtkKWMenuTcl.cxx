@@ -1,3 +1,4 @@
+// vtkKWMenuTcl: the script binding of vtkKWMenu, a table of its methods.
 #include "vtkKWMenuTcl.h"
 
 #include "vtkKWWidgetTcl.h"

@@ -1,3 +1,4 @@
+// vtkKWMenuTcl: the object command of vtkKWMenu.
 #ifndef vtkKWMenuTcl_h
 #define vtkKWMenuTcl_h
 

@@ -1,3 +1,4 @@
+// vtkKWMessageDialog: the modal message dialog.
 #include "vtkKWMessageDialog.h"
 
 #include "vtkKWApplication.h"
@@ -30,20 +31,20 @@ void vtkKWMessageDialog::CreateWidget()
     return;
   }
   const std::string &path = this->WidgetName;
-  this->EvaluateWords({ "wm", "resizable", path, "0", "0" });
-  this->EvaluateWords({ "ttk::label", path + ".message", "-text", this->Text, "-justify", "left",
-                        "-wraplength", "600" });
-  this->EvaluateWords({ "ttk::frame", path + ".buttons" });
-  this->EvaluateWords({ "pack", path + ".buttons", "-side", "bottom", "-pady", "0 10" });
-  this->EvaluateWords({ "pack", path + ".message", "-side", "top", "-expand", "1", "-fill", "both",
-                        "-padx", "20", "-pady", "15" });
+  this->EvaluateOrReport({ "wm", "resizable", path, "0", "0" });
+  this->EvaluateOrReport({ "ttk::label", path + ".message", "-text", this->Text, "-justify", "left",
+                           "-wraplength", "600" });
+  this->EvaluateOrReport({ "ttk::frame", path + ".buttons" });
+  this->EvaluateOrReport({ "pack", path + ".buttons", "-side", "bottom", "-pady", "0 10" });
+  this->EvaluateOrReport({ "pack", path + ".message", "-side", "top", "-expand", "1", "-fill",
+                           "both", "-padx", "20", "-pady", "15" });
   this->CreateButtons();
 
   std::string cancel = this->MakeObjectMethodCommand(this, "Cancel");
-  this->EvaluateWords({ "wm", "protocol", path, "WM_DELETE_WINDOW", cancel });
-  this->EvaluateWords({ "bind", path, "<Escape>", EscapeForBinding(cancel) });
+  this->EvaluateOrReport({ "wm", "protocol", path, "WM_DELETE_WINDOW", cancel });
+  this->EvaluateOrReport({ "bind", path, "<Escape>", EscapeForBinding(cancel) });
   // Return presses the button that has the focus, else the first one.
-  this->EvaluateWords(
+  this->EvaluateOrReport(
     { "bind", path, "<Return>",
       "if {[winfo class %W] eq \"TButton\"} {%W invoke} else {" + path + ".buttons.ok invoke}" });
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
@@ -52,17 +53,17 @@ void vtkKWMessageDialog::CreateWidget()
 void vtkKWMessageDialog::CreateButtons()
 {
   const std::string buttons = this->WidgetName + ".buttons";
-  this->EvaluateWords({ "destroy", buttons + ".ok", buttons + ".cancel" });
+  this->EvaluateOrReport({ "destroy", buttons + ".ok", buttons + ".cancel" });
   const char *okText = this->Style == StyleYesNo ? "Yes" : "OK";
-  this->EvaluateWords({ "ttk::button", buttons + ".ok", "-text", okText, "-default", "active",
-                        "-command", this->MakeObjectMethodCommand(this, "OK") });
-  this->EvaluateWords({ "pack", buttons + ".ok", "-side", "left", "-padx", "5" });
+  this->EvaluateOrReport({ "ttk::button", buttons + ".ok", "-text", okText, "-default", "active",
+                           "-command", this->MakeObjectMethodCommand(this, "OK") });
+  this->EvaluateOrReport({ "pack", buttons + ".ok", "-side", "left", "-padx", "5" });
   if (this->Style != StyleMessage)
   {
     const char *cancelText = this->Style == StyleYesNo ? "No" : "Cancel";
-    this->EvaluateWords({ "ttk::button", buttons + ".cancel", "-text", cancelText, "-command",
-                          this->MakeObjectMethodCommand(this, "Cancel") });
-    this->EvaluateWords({ "pack", buttons + ".cancel", "-side", "left", "-padx", "5" });
+    this->EvaluateOrReport({ "ttk::button", buttons + ".cancel", "-text", cancelText, "-command",
+                             this->MakeObjectMethodCommand(this, "Cancel") });
+    this->EvaluateOrReport({ "pack", buttons + ".cancel", "-side", "left", "-padx", "5" });
   }
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }
@@ -85,7 +86,7 @@ void vtkKWMessageDialog::SetText(const char *text)
   this->Text = text ? text : "";
   if (this->Created && vtkKWApplication::GetMainInterp())
   {
-    this->EvaluateWords({ this->WidgetName + ".message", "configure", "-text", this->Text });
+    this->EvaluateOrReport({ this->WidgetName + ".message", "configure", "-text", this->Text });
     Tcl_ResetResult(vtkKWApplication::GetMainInterp());
   }
 }
@@ -164,7 +165,7 @@ int vtkKWMessageDialog::Invoke()
   // A transient of a hidden master would stay hidden with it: the dialog is
   // tied to its master only when the master is on screen.
   const std::string masterTop = this->GetViewableMasterTopLevel();
-  this->EvaluateWords({ "wm", "transient", path, masterTop });
+  this->EvaluateOrReport({ "wm", "transient", path, masterTop });
   this->Display();
 
   // The dialog belongs to its master: when the master is withdrawn (Tk hides
@@ -207,8 +208,8 @@ int vtkKWMessageDialog::Invoke()
   // hands the focus to a newly shown window.
   if (alive())
   {
-    this->EvaluateWords({ "grab", "set", path });
-    this->EvaluateWords({ "focus", "-force", ok });
+    this->EvaluateOrReport({ "grab", "set", path });
+    this->EvaluateOrReport({ "focus", "-force", ok });
   }
   while (alive())
   {
@@ -223,29 +224,29 @@ int vtkKWMessageDialog::Invoke()
       // the X focus on to the other toplevel. Once the dialog is hidden the
       // window manager decides, and may give it to nobody.
       this->RestoreFocus(oldFocus, masterTop);
-      this->EvaluateWords({ "grab", "release", path });
+      this->EvaluateOrReport({ "grab", "release", path });
       this->Withdraw();
       // Hiding the dialog moves the X focus away from it; handle the focus
       // events that this causes now ("update" waits for the server), so that
       // none arrives late and takes the focus from a dialog shown after this.
-      this->EvaluateWords({ "update" });
+      this->EvaluateOrReport({ "update" });
     }
   }
   if (vtkKWApplication::GetMainInterp() == interp)
   {
     if (tipsSilenced)
     {
-      this->EvaluateWords({ "::tooltip::tooltip", "enable" });
+      this->EvaluateOrReport({ "::tooltip::tooltip", "enable" });
     }
     if (!oldGrab.empty() && this->QueryInt({ "winfo", "exists", oldGrab }))
     {
       if (oldGrabStatus == "global")
       {
-        this->EvaluateWords({ "grab", "set", "-global", oldGrab });
+        this->EvaluateOrReport({ "grab", "set", "-global", oldGrab });
       }
       else
       {
-        this->EvaluateWords({ "grab", "set", oldGrab });
+        this->EvaluateOrReport({ "grab", "set", oldGrab });
       }
     }
     Tcl_ResetResult(interp);
@@ -277,6 +278,6 @@ void vtkKWMessageDialog::RestoreFocus(const std::string &oldFocus, const std::st
   }
   if (!target.empty())
   {
-    this->EvaluateWords({ "focus", target });
+    this->EvaluateOrReport({ "focus", target });
   }
 }

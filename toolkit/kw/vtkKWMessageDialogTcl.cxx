@@ -1,3 +1,4 @@
+// vtkKWMessageDialogTcl: the script binding of vtkKWMessageDialog, a table of its methods.
 #include "vtkKWMessageDialogTcl.h"
 
 #include "vtkKWTopLevelTcl.h"

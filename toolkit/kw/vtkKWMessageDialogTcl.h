@@ -1,3 +1,4 @@
+// vtkKWMessageDialogTcl: the object command of vtkKWMessageDialog.
 #ifndef vtkKWMessageDialogTcl_h
 #define vtkKWMessageDialogTcl_h
 

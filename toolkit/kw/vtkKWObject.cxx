@@ -1,3 +1,4 @@
+// vtkKWObject: script names, scripts and the error report of the widget layer.
 #include "vtkKWObject.h"
 
 #include "vtkKWApplication.h"
@@ -5,6 +6,7 @@
 #include "vtkTclUtil.h"
 
 #include <cstdarg>
+#include <iostream>
 
 vtkStandardNewMacro(vtkKWObject);
 vtkCxxRevisionMacro(vtkKWObject, "$Revision: 1.0$");
@@ -33,9 +35,36 @@ const char *vtkKWObject::GetTclName()
     vtkErrorMacro("Attempt to create a Tcl instance before the application was set!");
     return nullptr;
   }
-  vtkTclGetObjectFromPointer(interp, this, "vtkKWObject");
+  if (vtkTclGetObjectFromPointer(interp, this, "vtkKWObject") != TCL_OK)
+  {
+    this->ReportScriptError("could not name the object");
+    return nullptr;
+  }
   this->TclName = Tcl_GetStringResult(interp);
   return this->TclName.c_str();
+}
+
+int vtkKWObject::EvaluateOrReport(const std::vector<std::string> &words)
+{
+  if (vtkKWApplication::EvaluateWordsInMainInterp(words) == TCL_OK)
+  {
+    return 1;
+  }
+  this->ReportScriptError("\"" + (words.empty() ? std::string() : words[0]) + "\" failed");
+  return 0;
+}
+
+void vtkKWObject::ReportScriptError(const std::string &what) const
+{
+  std::string heading = std::string(this->GetClassName()) + ": " + what;
+  if (Tcl_Interp *interp = vtkKWApplication::GetMainInterp())
+  {
+    vtkTclReportError(interp, heading);
+  }
+  else
+  {
+    std::cerr << heading << ": there is no interpreter\n";
+  }
 }
 
 const char *vtkKWObject::Script(const char *format, ...)

@@ -3,11 +3,21 @@
 
 // An object that belongs to an application: it reaches the application's
 // interpreter, has a script name and can evaluate scripts there.
+//
+// Status convention of the widget layer (the vtkKW classes): a function that
+// says whether it worked returns 1 on success and 0 on failure (one that
+// gives an index returns -1 on failure). The exception is EvaluateWords,
+// which hands on the interpreter's Tcl status (TCL_OK on success) to callers
+// that read the result or expect a failure; every other evaluation goes
+// through EvaluateOrReport. A failure reaches the standard error stream as
+// a line "<class>: <what failed>" (or "<class>::<method>: ..."), followed for
+// a failed script by the interpreter's trace (vtkTclReportError).
 
 #include "vtkObject.h"
 #include "vtkWeakPointer.h"
 
 #include <string>
+#include <vector>
 
 class vtkKWApplication;
 
@@ -35,6 +45,16 @@ public:
     __attribute__((format(printf, 2, 3)))
 #endif
     ;
+
+  // Evaluates the words as one command in the main interpreter, each word
+  // exactly as given. Returns 1 on success; on failure writes the command's
+  // error in the layer's form and returns 0. The result stays in the
+  // interpreter either way.
+  int EvaluateOrReport(const std::vector<std::string> &words);
+
+  // Writes the failed evaluation of the main interpreter in the layer's form,
+  // under the heading "<class>: <what>".
+  void ReportScriptError(const std::string &what) const;
 
 protected:
   vtkKWObject() = default;

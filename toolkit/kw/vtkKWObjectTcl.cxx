@@ -1,3 +1,4 @@
+// vtkKWObjectTcl: the script binding of vtkKWObject, a table of its methods.
 #include "vtkKWObjectTcl.h"
 
 #include "vtkKWApplication.h"

@@ -1,3 +1,4 @@
+// vtkKWObjectTcl: the object command of vtkKWObject.
 #ifndef vtkKWObjectTcl_h
 #define vtkKWObjectTcl_h
 

@@ -1,3 +1,4 @@
+// vtkKWPushButton: a Tk button that calls a method of an object.
 #include "vtkKWPushButton.h"
 
 #include "vtkObjectFactory.h"

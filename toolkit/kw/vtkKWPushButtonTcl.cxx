@@ -1,3 +1,4 @@
+// vtkKWPushButtonTcl: the script binding of vtkKWPushButton, a table of its methods.
 #include "vtkKWPushButtonTcl.h"
 
 #include "vtkKWWidgetTcl.h"

@@ -1,3 +1,4 @@
+// vtkKWPushButtonTcl: the object command of vtkKWPushButton.
 #ifndef vtkKWPushButtonTcl_h
 #define vtkKWPushButtonTcl_h
 

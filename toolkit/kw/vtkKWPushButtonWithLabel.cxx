@@ -1,3 +1,4 @@
+// vtkKWPushButtonWithLabel: a push button with a label on its left.
 #include "vtkKWPushButtonWithLabel.h"
 
 #include "vtkKWPushButton.h"

@@ -1,3 +1,4 @@
+// vtkKWPushButtonWithLabelTcl: the script binding of vtkKWPushButtonWithLabel.
 #include "vtkKWPushButtonWithLabelTcl.h"
 
 #include "vtkKWPushButton.h"

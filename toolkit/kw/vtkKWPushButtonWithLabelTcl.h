@@ -1,3 +1,4 @@
+// vtkKWPushButtonWithLabelTcl: the object command of vtkKWPushButtonWithLabel.
 #ifndef vtkKWPushButtonWithLabelTcl_h
 #define vtkKWPushButtonWithLabelTcl_h
 

@@ -1,3 +1,4 @@
+// Registers the class commands of every script class of the toolkit.
 #include "vtkKWToolkitTclInit.h"
 
 #include "vtkKWObjectTcl.h"

@@ -1,3 +1,4 @@
+// vtkKWToolkitTclInit: registers every script class of the toolkit.
 #ifndef vtkKWToolkitTclInit_h
 #define vtkKWToolkitTclInit_h
 

@@ -1,3 +1,4 @@
+// vtkKWTopLevel: a Tk toplevel with title, master window, placement and minimum size.
 #include "vtkKWTopLevel.h"
 
 #include "vtkKWApplication.h"
@@ -29,8 +30,8 @@ int vtkKWTopLevel::CreateTopLevel(const std::string &tkClass)
   {
     return 0;
   }
-  this->EvaluateWords({ "wm", "withdraw", this->WidgetName });
-  this->EvaluateWords({ "wm", "title", this->WidgetName, this->Title });
+  this->EvaluateOrReport({ "wm", "withdraw", this->WidgetName });
+  this->EvaluateOrReport({ "wm", "title", this->WidgetName, this->Title });
   if (this->Width > 0 && this->Height > 0)
   {
     this->SetSize(this->Width, this->Height);
@@ -44,7 +45,7 @@ void vtkKWTopLevel::SetTitle(const char *title)
   this->Title = title ? title : "";
   if (this->Created)
   {
-    this->EvaluateWords({ "wm", "title", this->WidgetName, this->Title });
+    this->EvaluateOrReport({ "wm", "title", this->WidgetName, this->Title });
   }
 }
 
@@ -60,8 +61,8 @@ void vtkKWTopLevel::SetSize(int width, int height)
   if (this->Created && this->Width > 0 && this->Height > 0)
   {
     this->ApplyMinimumSize();
-    this->EvaluateWords({ "wm", "geometry", this->WidgetName,
-                          std::to_string(this->Width) + "x" + std::to_string(this->Height) });
+    this->EvaluateOrReport({ "wm", "geometry", this->WidgetName,
+                             std::to_string(this->Width) + "x" + std::to_string(this->Height) });
   }
 }
 
@@ -85,7 +86,8 @@ void vtkKWTopLevel::ApplyMinimumSize()
     w = std::min(w, this->Width);
     h = std::min(h, this->Height);
   }
-  this->EvaluateWords({ "wm", "minsize", this->WidgetName, std::to_string(w), std::to_string(h) });
+  this->EvaluateOrReport(
+    { "wm", "minsize", this->WidgetName, std::to_string(w), std::to_string(h) });
 }
 
 void vtkKWTopLevel::GetMinimumSize(int *width, int *height) const
@@ -119,20 +121,6 @@ void vtkKWTopLevel::GetSize(int *width, int *height)
   }
 }
 
-std::string vtkKWTopLevel::EscapeForBinding(const std::string &script)
-{
-  std::string escaped;
-  for (char c : script)
-  {
-    escaped += c;
-    if (c == '%')
-    {
-      escaped += '%';
-    }
-  }
-  return escaped;
-}
-
 int vtkKWTopLevel::QueryInt(const std::vector<std::string> &words)
 {
   int value = 0;
@@ -163,7 +151,7 @@ int vtkKWTopLevel::IsMapped()
  */
 void vtkKWTopLevel::PlaceAtMasterWindowCenter()
 {
-  this->EvaluateWords({ "update", "idletasks" });
+  this->EvaluateOrReport({ "update", "idletasks" });
   const std::string &path = this->WidgetName;
   int w = this->Width;
   int h = this->Height;
@@ -203,7 +191,7 @@ void vtkKWTopLevel::PlaceAtMasterWindowCenter()
   {
     geometry = std::to_string(this->Width) + "x" + std::to_string(this->Height) + geometry;
   }
-  this->EvaluateWords({ "wm", "geometry", path, geometry });
+  this->EvaluateOrReport({ "wm", "geometry", path, geometry });
 }
 
 void vtkKWTopLevel::Display()
@@ -217,8 +205,8 @@ void vtkKWTopLevel::Display()
   {
     this->PlaceAtMasterWindowCenter();
   }
-  this->EvaluateWords({ "wm", "deiconify", this->WidgetName });
-  this->EvaluateWords({ "raise", this->WidgetName });
+  this->EvaluateOrReport({ "wm", "deiconify", this->WidgetName });
+  this->EvaluateOrReport({ "raise", this->WidgetName });
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
   this->Displayed = 1;
 }
@@ -227,7 +215,7 @@ void vtkKWTopLevel::Withdraw()
 {
   if (this->Created && vtkKWApplication::GetMainInterp())
   {
-    this->EvaluateWords({ "wm", "withdraw", this->WidgetName });
+    this->EvaluateOrReport({ "wm", "withdraw", this->WidgetName });
     Tcl_ResetResult(vtkKWApplication::GetMainInterp());
   }
 }

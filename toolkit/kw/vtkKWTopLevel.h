@@ -80,10 +80,6 @@ protected:
   // or over the screen when the master is not on screen, and kept on screen.
   void PlaceAtMasterWindowCenter();
 
-  // Returns 'script' with every '%' doubled, so that it survives the
-  // substitution of a Tk binding.
-  static std::string EscapeForBinding(const std::string &script);
-
   // Sets "wm minsize" from the minimum size, cut to the size set.
   void ApplyMinimumSize();
 

@@ -1,3 +1,4 @@
+// vtkKWTopLevelTcl: the script binding of vtkKWTopLevel, a table of its methods.
 #include "vtkKWTopLevelTcl.h"
 
 #include "vtkKWWidgetTcl.h"

@@ -1,3 +1,4 @@
+// vtkKWTopLevelTcl: the object command of vtkKWTopLevel.
 #ifndef vtkKWTopLevelTcl_h
 #define vtkKWTopLevelTcl_h
 

@@ -1,3 +1,4 @@
+// vtkKWWidget: the widget life cycle, Tk options, method callbacks and binding escapes.
 #include "vtkKWWidget.h"
 
 #include "vtkKWApplication.h"
@@ -20,17 +21,7 @@ vtkKWWidget::~vtkKWWidget()
   Tcl_Interp *interp = vtkKWApplication::GetMainInterp();
   if (this->Created && interp && !Tcl_InterpDeleted(interp))
   {
-    Tcl_Obj *words[2] = { Tcl_NewStringObj("destroy", -1),
-                          Tcl_NewStringObj(this->WidgetName.c_str(), -1) };
-    for (Tcl_Obj *w : words)
-    {
-      Tcl_IncrRefCount(w);
-    }
-    Tcl_EvalObjv(interp, 2, words, TCL_EVAL_GLOBAL);
-    for (Tcl_Obj *w : words)
-    {
-      Tcl_DecrRefCount(w);
-    }
+    this->EvaluateOrReport({ "destroy", this->WidgetName });
     Tcl_ResetResult(interp);
   }
 }
@@ -109,8 +100,7 @@ int vtkKWWidget::CreateTkWidget(const char *tkCommand, const std::vector<std::st
   words.insert(words.end(), options.begin(), options.end());
   if (this->EvaluateWords(words) != TCL_OK)
   {
-    vtkErrorMacro("Could not create " << this->WidgetName << ": "
-                                      << Tcl_GetStringResult(vtkKWApplication::GetMainInterp()));
+    this->ReportScriptError("Could not create " + this->WidgetName);
     return 0;
   }
   this->Created = 1;
@@ -136,40 +126,60 @@ int vtkKWWidget::EvaluateWords(const std::vector<std::string> &words)
   return app ? app->EvaluateWords(words) : vtkKWApplication::EvaluateWordsInMainInterp(words);
 }
 
-std::string vtkKWWidget::MakeObjectMethodCommand(vtkObject *object, const char *method)
+std::string vtkKWWidget::MakeObjectMethodCommand(vtkObject *object, const char *method,
+                                                 const std::vector<std::string> &args)
 {
   if (!object || !method)
   {
     return "";
   }
-  const char *name = nullptr;
-  std::string temp;
+  std::string name;
   if (vtkKWObject *kw = vtkKWObject::SafeDownCast(object))
   {
     if (!kw->GetApplication())
     {
       kw->SetApplication(this->GetApplication());
     }
-    name = kw->GetTclName();
+    const char *tclName = kw->GetTclName();
+    name = tclName ? tclName : "";
   }
   else if (Tcl_Interp *interp = vtkKWApplication::GetMainInterp())
   {
-    vtkTclGetObjectFromPointer(interp, object, "vtkObject");
-    temp = Tcl_GetStringResult(interp);
-    name = temp.c_str();
+    if (vtkTclGetObjectFromPointer(interp, object, "vtkObject") == TCL_OK)
+    {
+      name = Tcl_GetStringResult(interp);
+      Tcl_ResetResult(interp);
+    }
   }
-  if (!name || !*name)
+  if (name.empty())
   {
     return "";
   }
-  // The name as one list element, so that an odd name stays one word; the
-  // method text follows as it is and may carry arguments.
-  Tcl_Obj *element = Tcl_NewListObj(0, nullptr);
-  Tcl_IncrRefCount(element);
-  Tcl_ListObjAppendElement(nullptr, element, Tcl_NewStringObj(name, -1));
-  std::string command = std::string(Tcl_GetString(element)) + " " + method;
-  Tcl_DecrRefCount(element);
+  Tcl_Obj *list = Tcl_NewListObj(0, nullptr);
+  Tcl_IncrRefCount(list);
+  Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(name.c_str(), -1));
+  Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(method, -1));
+  for (const std::string &arg : args)
+  {
+    Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(arg.c_str(), -1));
+  }
+  std::string command = Tcl_GetString(list);
+  Tcl_DecrRefCount(list);
   return command;
+}
+
+std::string vtkKWWidget::EscapeForBinding(const std::string &script)
+{
+  std::string escaped;
+  for (char c : script)
+  {
+    escaped += c;
+    if (c == '%')
+    {
+      escaped += '%';
+    }
+  }
+  return escaped;
 }
 
 int vtkKWWidget::SetConfigurationOption(const char *option, const char *value)
@@ -180,8 +190,7 @@ int vtkKWWidget::SetConfigurationOption(const char *option, const char *value)
   }
   if (this->EvaluateWords({ this->WidgetName, "configure", option, value ? value : "" }) != TCL_OK)
   {
-    vtkErrorMacro("Could not set " << option << ": "
-                                   << Tcl_GetStringResult(vtkKWApplication::GetMainInterp()));
+    this->ReportScriptError(std::string("Could not set ") + option);
     return 0;
   }
   return 1;
@@ -238,11 +247,11 @@ void vtkKWWidget::SetBalloonHelpString(const char *text)
   this->BalloonHelpString = text ? text : "";
   if (this->BalloonHelpString.empty())
   {
-    this->EvaluateWords({ "tooltip::clear", this->WidgetName });
+    this->EvaluateOrReport({ "tooltip::clear", this->WidgetName });
   }
   else
   {
-    this->EvaluateWords({ "tooltip::tooltip", this->WidgetName, "--", this->BalloonHelpString });
+    this->EvaluateOrReport({ "tooltip::tooltip", this->WidgetName, "--", this->BalloonHelpString });
   }
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }
@@ -311,6 +320,6 @@ void vtkKWWidget::Focus()
 {
   if (this->CheckCreated("Focus"))
   {
-    this->EvaluateWords({ "focus", this->WidgetName });
+    this->EvaluateOrReport({ "focus", this->WidgetName });
   }
 }

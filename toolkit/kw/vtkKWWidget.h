@@ -92,11 +92,21 @@ protected:
   // called too early and returns 0.
   int CheckCreated(const char *setter) const;
 
-  // The command "<script name of object> <method>", the name quoted as one
-  // word, or "" when 'object' has no name.
-  std::string MakeObjectMethodCommand(vtkObject *object, const char *method);
+  // Returns the command that calls 'method' of 'object' with the words
+  // 'args': a Tcl list of the object's script name, the method and the
+  // arguments, each quoted as one word. A widget-layer object without an
+  // application gets this widget's. Returns "" when 'object' has no name.
+  std::string MakeObjectMethodCommand(vtkObject *object, const char *method,
+                                      const std::vector<std::string> &args = {});
 
-  // Evaluates the words as one command in the main interpreter.
+  // Returns 'script' with every '%' doubled, so that it survives the
+  // substitution of a Tk binding.
+  static std::string EscapeForBinding(const std::string &script);
+
+  // Evaluates the words as one command in the main interpreter. Returns the
+  // Tcl status and leaves the result in the interpreter: the form for a
+  // command whose result is read or whose failure is expected; any other
+  // goes through EvaluateOrReport.
   int EvaluateWords(const std::vector<std::string> &words);
 
   vtkWeakPointer<vtkKWWidget> Parent;

@@ -1,3 +1,4 @@
+// vtkKWWidgetTcl: the script binding of vtkKWWidget, a table of its methods.
 #include "vtkKWWidgetTcl.h"
 
 #include "vtkKWObjectTcl.h"

@@ -1,3 +1,4 @@
+// vtkKWWidgetTcl: the object command of vtkKWWidget.
 #ifndef vtkKWWidgetTcl_h
 #define vtkKWWidgetTcl_h
 

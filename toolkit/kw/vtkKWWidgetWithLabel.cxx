@@ -1,3 +1,4 @@
+// vtkKWWidgetWithLabel: a widget with a label on its left in one frame.
 #include "vtkKWWidgetWithLabel.h"
 
 #include "vtkKWApplication.h"
@@ -35,9 +36,9 @@ void vtkKWWidgetWithLabel::PackLabelAndWidget()
   {
     return;
   }
-  this->EvaluateWords({ "pack", this->Label->GetWidgetName(), "-side", "left", "-anchor", "w" });
-  this->EvaluateWords({ "pack", widget->GetWidgetName(), "-side", "left", "-anchor", "w", "-fill",
-                        "x", "-expand", "1" });
+  this->EvaluateOrReport({ "pack", this->Label->GetWidgetName(), "-side", "left", "-anchor", "w" });
+  this->EvaluateOrReport({ "pack", widget->GetWidgetName(), "-side", "left", "-anchor", "w",
+                           "-fill", "x", "-expand", "1" });
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }
 

@@ -1,3 +1,4 @@
+// vtkKWWidgetWithLabelTcl: the script binding of vtkKWWidgetWithLabel, a table of its methods.
 #include "vtkKWWidgetWithLabelTcl.h"
 
 #include "vtkKWLabel.h"

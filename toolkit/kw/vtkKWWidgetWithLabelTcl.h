@@ -1,3 +1,4 @@
+// vtkKWWidgetWithLabelTcl: the object command of vtkKWWidgetWithLabel.
 #ifndef vtkKWWidgetWithLabelTcl_h
 #define vtkKWWidgetWithLabelTcl_h
 

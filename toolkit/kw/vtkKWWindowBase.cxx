@@ -1,3 +1,4 @@
+// vtkKWWindowBase: the main window with its menus and About dialog.
 #include "vtkKWWindowBase.h"
 
 #include "vtkKWApplication.h"
@@ -54,12 +55,12 @@ void vtkKWWindowBase::CreateWidget()
     return;
   }
   const std::string &path = this->WidgetName;
-  this->EvaluateWords({ "wm", "iconname", path, name });
+  this->EvaluateOrReport({ "wm", "iconname", path, name });
 
   this->MenuBar = vtkKWMenu::New();
   this->MenuBar->SetParent(this);
   this->MenuBar->Create();
-  this->EvaluateWords({ path, "configure", "-menu", this->MenuBar->GetWidgetName() });
+  this->EvaluateOrReport({ path, "configure", "-menu", this->MenuBar->GetWidgetName() });
 
   this->FileMenu = vtkKWMenu::New();
   this->FileMenu->SetParent(this->MenuBar);
@@ -84,10 +85,10 @@ void vtkKWWindowBase::CreateWidget()
   this->ViewFrame = vtkKWFrame::New();
   this->ViewFrame->SetParent(this);
   this->ViewFrame->Create();
-  this->EvaluateWords(
+  this->EvaluateOrReport(
     { "pack", this->ViewFrame->GetWidgetName(), "-side", "top", "-expand", "1", "-fill", "both" });
 
-  this->EvaluateWords(
+  this->EvaluateOrReport(
     { "wm", "protocol", path, "WM_DELETE_WINDOW", this->MakeObjectMethodCommand(this, "Close") });
   Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }
@@ -98,7 +99,7 @@ void vtkKWWindowBase::CreateHelpMenuEntries()
   int topics = this->HelpMenu->AddCommand("Help Topics", this, "DisplayHelpDialog");
   this->HelpMenu->SetItemAccelerator(topics, "F1");
   std::string help = this->MakeObjectMethodCommand(this, "DisplayHelpDialog");
-  this->EvaluateWords({ "bind", this->WidgetName, "<F1>", EscapeForBinding(help) });
+  this->EvaluateOrReport({ "bind", this->WidgetName, "<F1>", EscapeForBinding(help) });
 
   this->HelpMenu->AddSeparator();
   std::string about = std::string("About ") + app->GetPrettyName();

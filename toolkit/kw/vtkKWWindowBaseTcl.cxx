@@ -1,3 +1,4 @@
+// vtkKWWindowBaseTcl: the script binding of vtkKWWindowBase, a table of its methods.
 #include "vtkKWWindowBaseTcl.h"
 
 #include "vtkKWFrame.h"

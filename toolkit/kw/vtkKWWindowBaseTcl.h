@@ -1,3 +1,4 @@
+// vtkKWWindowBaseTcl: the object command of vtkKWWindowBase.
 #ifndef vtkKWWindowBaseTcl_h
 #define vtkKWWindowBaseTcl_h
 

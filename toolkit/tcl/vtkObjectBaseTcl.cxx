@@ -1,3 +1,4 @@
+// vtkObjectBaseTcl: the root binding, which ends every call no binding serves.
 #include "vtkObjectBaseTcl.h"
 
 #include "vtkTclMethodForms.h"

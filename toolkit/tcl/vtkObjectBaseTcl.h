@@ -1,3 +1,4 @@
+// vtkObjectBaseTcl: the object command of vtkObjectBase.
 #ifndef vtkObjectBaseTcl_h
 #define vtkObjectBaseTcl_h
 

@@ -1,3 +1,4 @@
+// vtkObjectTcl: the script binding of vtkObject, a table of its methods.
 #include "vtkObjectTcl.h"
 
 #include "vtkCommand.h"

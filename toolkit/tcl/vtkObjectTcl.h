@@ -1,3 +1,4 @@
+// vtkObjectTcl: the object command of vtkObject.
 #ifndef vtkObjectTcl_h
 #define vtkObjectTcl_h
 

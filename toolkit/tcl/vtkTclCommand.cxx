@@ -1,3 +1,4 @@
+// vtkTclCommand: an observer that evaluates a script.
 #include "vtkTclCommand.h"
 
 #include "vtkObjectFactory.h"

@@ -1,3 +1,4 @@
+// vtkTclUtil: the script layer's object names, class commands and error report.
 #include "vtkTclUtil.h"
 
 #include "vtkCallbackCommand.h"

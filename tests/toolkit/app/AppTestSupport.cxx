@@ -1,3 +1,4 @@
+// AppTestSupport: the shared set-up of the application and window tests.
 #include "AppTestSupport.h"
 
 #include "TkSession.h"

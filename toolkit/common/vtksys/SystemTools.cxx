@@ -1,3 +1,4 @@
+// SystemTools: the file-system operations of the launcher and the toolkit.
 #include "vtksys/SystemTools.hxx"
 
 #include <climits>

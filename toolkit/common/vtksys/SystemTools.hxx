@@ -1,3 +1,4 @@
+// SystemTools: the file-system operations of the launcher and the toolkit.
 #ifndef vtksys_SystemTools_hxx
 #define vtksys_SystemTools_hxx
 
