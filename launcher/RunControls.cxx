@@ -101,20 +101,7 @@ RunControls::~RunControls()
 
 int RunControls::Eval(const std::vector<std::string> &words)
 {
-  Tcl_Interp *interp = vtkKWApplication::GetMainInterp();
-  if (!interp)
-  {
-    return TCL_ERROR;
-  }
-  Tcl_Obj *list = Tcl_NewListObj(0, nullptr);
-  for (const std::string &w : words)
-  {
-    Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(w.data(), static_cast<int>(w.size())));
-  }
-  Tcl_IncrRefCount(list);
-  const int status = Tcl_EvalObjEx(interp, list, TCL_EVAL_GLOBAL);
-  Tcl_DecrRefCount(list);
-  return status;
+  return this->Window ? this->Window->EvaluateOrReport(words) : 0;
 }
 
 /*
@@ -315,7 +302,7 @@ void RunControls::FillLog()
 {
   Tcl_Interp *interp = vtkKWApplication::GetMainInterp();
   const std::string w = this->GetLogWindowName();
-  if (!interp || w.empty() || this->Eval({ "winfo", "exists", w }) != TCL_OK ||
+  if (!interp || w.empty() || !this->Eval({ "winfo", "exists", w }) ||
       std::string(Tcl_GetStringResult(interp)) != "1")
   {
     if (interp)

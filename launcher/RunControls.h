@@ -71,6 +71,8 @@ private:
   // Refills the log window from the record.
   void FillLog();
   void UpdateViewResults();
+  // Evaluates words in the window's interpreter as vtkKWObject's
+  // EvaluateOrReport does: 1 on success, 0 (reported) on failure.
   int Eval(const std::vector<std::string> &words);
 
   vtkKWWindowBase *Window = nullptr;

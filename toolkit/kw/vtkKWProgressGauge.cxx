@@ -31,14 +31,14 @@ void vtkKWProgressGauge::CreateWidget()
     return;
   }
   const std::string &path = this->WidgetName;
-  this->EvaluateWords({ path, "create", "rectangle", "0", "0", "0", "0", "-tags", "bar", "-width",
+  this->EvaluateOrReport({ path, "create", "rectangle", "0", "0", "0", "0", "-tags", "bar", "-width",
                         "0", "-fill", this->BarColor });
-  this->EvaluateWords({ path, "create", "text", "0", "0", "-tags", "value", "-anchor", "center",
+  this->EvaluateOrReport({ path, "create", "text", "0", "0", "-tags", "value", "-anchor", "center",
                         "-font", "TkSmallCaptionFont" });
   std::string redraw = this->MakeObjectMethodCommand(this, "Redraw");
   if (!redraw.empty())
   {
-    this->EvaluateWords({ "bind", path, "<Configure>", redraw });
+    this->EvaluateOrReport({ "bind", path, "<Configure>", redraw });
   }
   this->Redraw();
 }
@@ -68,7 +68,7 @@ void vtkKWProgressGauge::SetBarColor(double r, double g, double b)
   this->BarColor = color;
   if (this->IsCreated())
   {
-    this->EvaluateWords({ this->WidgetName, "itemconfigure", "bar", "-fill", this->BarColor });
+    this->EvaluateOrReport({ this->WidgetName, "itemconfigure", "bar", "-fill", this->BarColor });
   }
 }
 
@@ -102,15 +102,15 @@ void vtkKWProgressGauge::Redraw()
   const int width = query("width", "reqwidth") - 2 * border;
   const int height = query("height", "reqheight") - 2 * border;
   const int right = border + static_cast<int>(std::lround(width * this->Value / 100.0));
-  this->EvaluateWords({ path, "coords", "bar", std::to_string(border), std::to_string(border),
+  this->EvaluateOrReport({ path, "coords", "bar", std::to_string(border), std::to_string(border),
                         std::to_string(right), std::to_string(border + height) });
-  this->EvaluateWords({ path, "coords", "value", std::to_string(border + width / 2),
+  this->EvaluateOrReport({ path, "coords", "value", std::to_string(border + width / 2),
                         std::to_string(border + height / 2) });
   std::string text;
   if (this->Value > 0)
   {
     text = std::to_string(static_cast<int>(std::lround(this->Value))) + "%";
   }
-  this->EvaluateWords({ path, "itemconfigure", "value", "-text", text });
+  this->EvaluateOrReport({ path, "itemconfigure", "value", "-text", text });
   Tcl_ResetResult(interp);
 }

@@ -135,13 +135,13 @@ void vtkKWWindowBase::CreateStatusFrame()
   this->StatusLabel->SetConfigurationOption("-font", "TkDefaultFont");
   this->StatusLabel->SetConfigurationOption("-width", "1");
 
-  this->EvaluateWords(
+  this->EvaluateOrReport(
     { "pack", this->StatusButtonFrame->GetWidgetName(), "-side", "right", "-padx", "1" });
-  this->EvaluateWords(
+  this->EvaluateOrReport(
     { "pack", this->ProgressGauge->GetWidgetName(), "-side", "right", "-padx", "2", "-pady", "2" });
-  this->EvaluateWords({ "pack", this->StatusLabel->GetWidgetName(), "-side", "left", "-expand", "1",
+  this->EvaluateOrReport({ "pack", this->StatusLabel->GetWidgetName(), "-side", "left", "-expand", "1",
                         "-fill", "x", "-padx", "2" });
-  this->EvaluateWords(
+  this->EvaluateOrReport(
     { "pack", this->StatusFrame->GetWidgetName(), "-side", "bottom", "-fill", "x" });
 }
 
