@@ -7,8 +7,9 @@
 // moved truth and seconds per target for registration none, affine and
 // affine+deformable, and for Debian's elastix (affine, then B-spline) with
 // the same fusion, when elastix is on PATH. Atlas-target pairs run side by
-// side, one thread each, on every core. --quick keeps four motions; --short
-// keeps two and the affine stage alone, without elastix.
+// side, one thread each, on every core; elastix runs one pair after the
+// other on every core. --quick keeps two motions; --short keeps them and the
+// affine stage alone, without elastix.
 
 #include "AtlasLibrary.h"
 #include "AtlasRegistration.h"
@@ -240,9 +241,9 @@ struct Aligned
 };
 
 // Returns atlas (image file, labels file) aligned to fixed by elastix and
-// transformix in folder, one thread.
+// transformix in folder, on threads threads.
 Aligned RunElastix(const std::string &folder, const std::string &fixed, const std::string &image,
-                   const std::string &labels)
+                   const std::string &labels, unsigned threads)
 {
   namespace fs = std::filesystem;
   fs::create_directories(folder);
@@ -272,9 +273,11 @@ Aligned RunElastix(const std::string &folder, const std::string &fixed, const st
   const std::string labelFolder = folder + "/labels";
   fs::create_directories(labelFolder);
   WriteText(folder + "/labels.txt", parameters);
-  const quilor::ChildProcess transformix = quilor::ChildProcess::Run(
-    "transformix",
-    { "-in", labels, "-tp", folder + "/labels.txt", "-out", labelFolder, "-threads", "1" }, 3600);
+  const quilor::ChildProcess transformix =
+    quilor::ChildProcess::Run("transformix",
+                              { "-in", labels, "-tp", folder + "/labels.txt", "-out", labelFolder,
+                                "-threads", std::to_string(threads) },
+                              3600);
   if (transformix.Status != 0)
   {
     return out;
@@ -372,10 +375,7 @@ int Run(int argc, char **argv)
   for (const Motion &motion : kMotions)
   {
     const std::string name = motion.Name;
-    const bool kept = isShort   ? name == "aligned" || name == "shift 10 mm"
-                      : isQuick ? name == "aligned" || name == "shift 10 mm" ||
-                                    name == "rotation 10 deg" || name == "scale 1.10"
-                                : true;
+    const bool kept = isShort || isQuick ? name == "aligned" || name == "shift 10 mm" : true;
     if (kept)
       motions.push_back(&motion);
   }
@@ -450,12 +450,16 @@ int Run(int argc, char **argv)
         const auto start = std::chrono::steady_clock::now();
         std::vector<Aligned> results(atlasCount);
         std::vector<double> pairSeconds(atlasCount);
-        quilor::ParallelLoop::Run(atlasCount, 0, [&](std::size_t a, unsigned) {
+        // One pair after the other, each on every core: elastix's own
+        // threads take the place of the engine's pairs side by side.
+        for (int a = 0; a < atlasCount; ++a)
+        {
           const auto pairStart = std::chrono::steady_clock::now();
           results[a] = RunElastix(base + "/" + std::to_string(a), fixed,
-                                  atlasFiles[a] + "-image.mha", atlasFiles[a] + "-labels.mha");
+                                  atlasFiles[a] + "-image.mha", atlasFiles[a] + "-labels.mha",
+                                  threads);
           pairSeconds[a] = Since(pairStart);
-        });
+        }
         std::vector<Volume<float>> i;
         std::vector<Volume<std::int32_t>> l;
         for (Aligned &result : results)
