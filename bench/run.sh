@@ -8,8 +8,8 @@
 #   bench/run.sh [--full]  the figures: a Release build in build-bench/,
 #                          full sizes and runs, the cluster benchmark on a
 #                          one-node SLURM cluster (bench/cluster/run.sh)
-#                          and the engine benchmark beside ITK as well
-#                          (bench/engine/run.sh)
+#                          and the engine benchmarks beside ITK and
+#                          elastix as well (bench/engine/run.sh)
 #
 # QUILOR_BENCH_BUILD names another build folder. The GUI benchmarks need a
 # display; without DISPLAY the script runs itself under its own Xvfb.
@@ -52,6 +52,7 @@ if [ "$mode" = short ]; then
   "$gui/quilor_study_check_bench" 1000 1
   "$gui/quilor_repaint_bench" "$gui/quilor_expose_probe" 5 "$gui/quilor_progress_probe"
   QUILOR_BENCH_BUILD="$build" bench/cluster/run.sh --short
+  QUILOR_BENCH_BUILD="$build" bench/engine/run.sh --short
 else
   "$build/bench/study/quilor_study_bench"
   "$gui/quilor_startup_bench" "$build/bin/QUILOR_GUI_main" "$wish" 25

@@ -1,10 +1,26 @@
 #!/usr/bin/env bash
 # Installs ITK (a benchmark-only dependency) when it is missing, builds the
-# engine benchmark and the demo study generator in build-bench/ (or in
-# $QUILOR_BENCH_BUILD), makes the demo study there and runs the benchmark
-# on it. Extra arguments go to the benchmark: [atlas count] [repeats].
+# engine benchmarks and the demo study generator in build-bench/ (or in
+# $QUILOR_BENCH_BUILD), and runs them:
+#
+#   bench/engine/run.sh [atlas count] [repeats]
+#       the fusion benchmark on the demo study, then the registration
+#       benchmark (moved targets, none / affine / affine+deformable beside
+#       elastix) at 2 mm and at 1 mm with 10 atlases and both targets
+#   bench/engine/run.sh --short
+#       the registration benchmark at 8 mm with 2 atlases, 1 target and two
+#       motions, without elastix: a pass of seconds that keeps it working
+#
+# QUILOR_REGISTRATION_BENCH="<voxel mm> <atlases> <targets>" runs only that
+# registration benchmark, for figures of a size between the two.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+
+short=false
+if [ "${1:-}" = --short ]; then
+  short=true
+  shift
+fi
 
 if ! dpkg-query -W -f='${Status}' libinsighttoolkit5-dev 2>/dev/null | grep -q "install ok installed"; then
   echo "Installing libinsighttoolkit5-dev for the benchmark"
@@ -16,9 +32,24 @@ if ! dpkg-query -W -f='${Status}' libinsighttoolkit5-dev 2>/dev/null | grep -q "
 fi
 
 build=${QUILOR_BENCH_BUILD:-build-bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target engine_benchmark QUILOR_demo_study
+if [ "$short" = false ] || [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" -j2 --target engine_benchmark registration_benchmark QUILOR_demo_study \
+  >/dev/null
+
+if [ "$short" = true ]; then
+  "$build/bench/engine/registration_benchmark" 8 2 1 --short
+  exit 0
+fi
+if [ -n "${QUILOR_REGISTRATION_BENCH:-}" ]; then
+  # shellcheck disable=SC2086
+  "$build/bench/engine/registration_benchmark" $QUILOR_REGISTRATION_BENCH
+  exit 0
+fi
 
 study="$build/demo-study"
 "$build/bin/QUILOR_demo_study" "$study"
 "$build/bench/engine/engine_benchmark" "$study" "$@"
+"$build/bench/engine/registration_benchmark" 2 10 2
+"$build/bench/engine/registration_benchmark" 1 10 2

@@ -6,6 +6,7 @@
 #include "SmoothField.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,76 @@ constexpr double kBiasAmplitude = 0.06;
 constexpr double kNoise = 0.03;
 // Stored intensities are the template's times this factor.
 constexpr double kIntensityScale = 8.0;
+// Each head's pose: a shift of up to kMostShift millimetres, a rotation of
+// up to kMostRotation degrees about the template's centre, and a scale
+// within 1 +- kMostScaleChange.
+constexpr double kMostShift = 10.0;
+constexpr double kMostRotation = 10.0;
+constexpr double kMostScaleChange = 0.05;
+
+using Point = std::array<double, 3>;
+
+// How a head lies in its image: the template point that an image point p
+// (both in template millimetres) shows is Centre + Matrix (p - Centre) +
+// Shift.
+struct HeadPose
+{
+  Point Centre{ 0, 0, 0 };
+  std::array<Point, 3> Matrix{ { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } } };
+  Point Shift{ 0, 0, 0 };
+
+  // Returns a pose about centre drawn from random: a direction and length
+  // of shift, an axis and angle of rotation, and a scale.
+  static HeadPose Draw(const Point &centre, RandomStream &random)
+  {
+    auto direction = [&] {
+      Point v{ random.Normal(), random.Normal(), random.Normal() };
+      const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+      for (double &c : v)
+      {
+        c = length > 0.0 ? c / length : 0.0;
+      }
+      return v;
+    };
+    HeadPose pose;
+    pose.Centre = centre;
+    const Point towards = direction();
+    const double distance = random.Uniform(0.0, kMostShift);
+    const Point axis = direction();
+    const double angle = random.Uniform(-kMostRotation, kMostRotation) * 3.14159265358979 / 180.0;
+    const double scale = random.Uniform(1.0 - kMostScaleChange, 1.0 + kMostScaleChange);
+    // Rodrigues' rotation about axis, times the scale.
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    for (int row = 0; row < 3; ++row)
+    {
+      pose.Shift[row] = distance * towards[row];
+      for (int column = 0; column < 3; ++column)
+      {
+        const double cross = row == column                 ? 0.0
+                             : (column - row + 3) % 3 == 1 ? -axis[3 - row - column]
+                                                           : axis[3 - row - column];
+        pose.Matrix[row][column] =
+          scale * ((row == column ? c : 0.0) + (1.0 - c) * axis[row] * axis[column] + s * cross);
+      }
+    }
+    return pose;
+  }
+
+  Point Apply(const Point &p) const
+  {
+    Point out;
+    for (int row = 0; row < 3; ++row)
+    {
+      out[row] = Centre[row] + Shift[row];
+      for (int column = 0; column < 3; ++column)
+      {
+        out[row] += Matrix[row][column] * (p[column] - Centre[column]);
+      }
+    }
+    return out;
+  }
+};
 
 // Returns the voxels of the NIfTI or Analyze image at path as floats.
 Volume<float> ReadTemplate(const std::string &path)
@@ -220,6 +291,8 @@ void DemoStudyGenerator::Generate(const std::string &directory) const
   const std::array<double, 3> extent{ size[0] * voxel, size[1] * voxel, size[2] * voxel };
   // Centre of the first study voxel in template voxels (1 mm each).
   const double origin = (factor - 1) / 2.0;
+  const Point centre{ origin + (size[0] - 1) * voxel / 2.0, origin + (size[1] - 1) * voxel / 2.0,
+                      origin + (size[2] - 1) * voxel / 2.0 };
 
   namespace fs = std::filesystem;
   const fs::path root(directory);
@@ -241,6 +314,7 @@ void DemoStudyGenerator::Generate(const std::string &directory) const
     const double gain = random.Uniform(0.85, 1.15);
     const double gamma = random.Uniform(0.85, 1.15);
     const double offset = random.Uniform(-0.03, 0.03) * brightest;
+    const HeadPose pose = HeadPose::Draw(centre, random);
 
     const Volume<float> ux = warpX.Sample(size, voxel, origin);
     const Volume<float> uy = warpY.Sample(size, voxel, origin);
@@ -253,10 +327,11 @@ void DemoStudyGenerator::Generate(const std::string &directory) const
       for (int y = 0; y < size[1]; ++y)
         for (int x = 0; x < size[0]; ++x)
         {
-          // Position in template millimetres (= template voxels).
-          const double px = origin + x * voxel + ux(x, y, z);
-          const double py = origin + y * voxel + uy(x, y, z);
-          const double pz = origin + z * voxel + uz(x, y, z);
+          // Position in template millimetres (= template voxels): the
+          // deformation, then the head's pose.
+          const auto [px, py, pz] =
+            pose.Apply({ origin + x * voxel + ux(x, y, z), origin + y * voxel + uy(x, y, z),
+                         origin + z * voxel + uz(x, y, z) });
           const double value =
             Trilinear(coarse, (px - origin) / voxel, (py - origin) / voxel, (pz - origin) / voxel);
           const double shaded = brightest * std::pow(std::max(0.0, value) / brightest, gamma);

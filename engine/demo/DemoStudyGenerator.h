@@ -4,9 +4,11 @@
 // Builds a demo study from one brain image and its label atlas on the same
 // grid (Debian's mricron-data templates: the Colin27 brain ch2bet and the
 // aal atlas). Every image of the study is the brain resampled to the study's
-// voxel size and warped by its own random smooth deformation, with its own
-// gain, gamma, bias field and noise; its labels are the atlas warped the
-// same way. The first atlas-count images get their segmentation pairs; the
+// voxel size, warped by its own random smooth deformation and then moved into
+// its own head pose (a shift of up to 10 mm, a rotation of up to 10 degrees,
+// a scale within 5%), with its own gain, gamma, bias field and noise; its
+// labels are the atlas warped and moved the same way, so that the true
+// labels of a target lie in the target's pose. The first atlas-count images get their segmentation pairs; the
 // true labels of the others go to truth/. The same options always give the
 // same files.
 

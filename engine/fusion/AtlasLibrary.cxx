@@ -1,5 +1,6 @@
 #include "AtlasLibrary.h"
 
+#include "IntensityRange.h"
 #include "ParallelLoop.h"
 
 #include <algorithm>
@@ -136,21 +137,26 @@ Volume<LabelTable::Index> AtlasLibrary::CopyIndices(const Volume<std::int32_t> &
 
 Volume<float> AtlasLibrary::CopyNormalised(const Volume<float> &image) const
 {
-  double sum = 0.0;
-  double squares = 0.0;
+  std::vector<float> values;
+  values.reserve(region_.VoxelCount());
   for (int z = region_.Lower[2]; z < region_.Upper[2]; ++z)
   {
     for (int y = region_.Lower[1]; y < region_.Upper[1]; ++y)
     {
       const float *row = &image(0, y, z);
-      for (int x = region_.Lower[0]; x < region_.Upper[0]; ++x)
-      {
-        sum += row[x];
-        squares += static_cast<double>(row[x]) * row[x];
-      }
+      values.insert(values.end(), row + region_.Lower[0], row + region_.Upper[0]);
     }
   }
-  const double count = static_cast<double>(region_.VoxelCount());
+  const IntensityRange range = IntensityRange::Of(values);
+  double sum = 0.0;
+  double squares = 0.0;
+  for (float value : values)
+  {
+    const double clamped = range.Clamp(value);
+    sum += clamped;
+    squares += clamped * clamped;
+  }
+  const double count = static_cast<double>(values.size());
   const double mean = sum / count;
   const double variance = std::max(0.0, squares / count - mean * mean);
   const double deviation = variance > 0.0 ? std::sqrt(variance) : 1.0;
@@ -169,7 +175,7 @@ Volume<float> AtlasLibrary::CopyNormalised(const Volume<float> &image) const
       const float *row = &image(0, iy, iz);
       for (int x = 0; x < paddedSize_[0]; ++x)
       {
-        *out++ = (row[columns[x]] - shift) * scale;
+        *out++ = (range.Clamp(row[columns[x]]) - shift) * scale;
       }
     }
   }

@@ -8,8 +8,9 @@
 // image. Every voxel outside it is background (0) in every atlas, and so in
 // every fused result whose reach is within the margin. Each atlas is kept as a
 // copy of the region grown by a pad of context on every side (voxels beyond
-// the image edge repeat the edge), its intensities normalised to zero mean and
-// unit deviation over the region and its labels as compact indices.
+// the image edge repeat the edge), its intensities clamped to their
+// IntensityRange over the region and then normalised to zero mean and unit
+// deviation there, and its labels as compact indices.
 
 #include "LabelTable.h"
 #include "Volume.h"
@@ -70,8 +71,8 @@ public:
                                  unsigned threads = 0);
 
 private:
-  // Returns the padded region copy of image with voxels normalised over the
-  // region.
+  // Returns the padded region copy of image with voxels clamped and
+  // normalised over the region.
   Volume<float> CopyNormalised(const Volume<float> &image) const;
 
   // Returns the padded region copy of labels as label indices.

@@ -1,6 +1,7 @@
 #include "AnalyzeImage.h"
 
 #include "EngineError.h"
+#include "LibraryMessages.h"
 #include "StudyLayout.h"
 
 #include <algorithm>
@@ -147,11 +148,15 @@ AnalyzeImage AnalyzeImage::Open(const std::string &headerPath)
   }
   CheckReadableFile(image.imagePath_);
 
+  LibraryMessages library;
   image.header_.reset(nifti_image_read(headerPath.c_str(), 0));
+  const std::string said = library.TakeAsNote();
   if (!image.header_)
   {
-    throw EngineError(headerPath + ": this Analyze 7.5 header is damaged (its dimensions or "
-                                   "voxel type make no sense).");
+    throw EngineError(headerPath +
+                      ": this Analyze 7.5 header is damaged (its dimensions or "
+                      "voxel type make no sense)" +
+                      said + ".");
   }
   nifti_image &header = *image.header_;
   // Read the voxels from the file named by the study's rule, whatever the
@@ -246,11 +251,14 @@ ImageGeometry AnalyzeImage::Geometry() const
   const nifti_image &header = *header_;
   // The library replaces bad voxel sizes as it reads; judge the file's own.
   int swapped = 0;
+  LibraryMessages library;
   std::unique_ptr<nifti_1_header, decltype(&std::free)> raw(
     nifti_read_header(headerPath_.c_str(), &swapped, 0), &std::free);
+  const std::string said = library.TakeAsNote();
   if (!raw)
   {
-    throw EngineError(headerPath_ + ": the header cannot be read again for its geometry.");
+    throw EngineError(headerPath_ + ": the header cannot be read again for its geometry" + said +
+                      ".");
   }
   for (int axis = 1; axis <= 3; ++axis)
   {

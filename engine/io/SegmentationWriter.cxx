@@ -1,6 +1,7 @@
 #include "SegmentationWriter.h"
 
 #include "EngineError.h"
+#include "LibraryMessages.h"
 #include "NiftiImagePointer.h"
 #include "StudyLayout.h"
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <csignal>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -170,21 +172,31 @@ void SegmentationWriter::Write(const AnalyzeImage &geometry, const Volume<std::i
   const std::string temporaryHeader = out->fname;
   const std::string temporaryImage = out->iname;
 
+  // The library reports no write errors but on the standard error stream;
+  // read the pair back to find them.
+  LibraryMessages library;
   out->data = bytes.data();
   nifti_image_write(out.get());
   out->data = nullptr;
-
-  // The library reports no write errors; read the pair back to find them.
   NiftiImagePointer check(nifti_image_read(temporaryHeader.c_str(), 1));
-  const bool same = check && check->data && check->datatype == datatype &&
+  const std::string said = library.TakeAsNote();
+  // The library reads a short image file without complaint, zeros in place
+  // of what is missing: its length is checked on its own.
+  struct stat written;
+  const bool whole = stat(temporaryImage.c_str(), &written) == 0 && check &&
+                     static_cast<std::size_t>(written.st_size) ==
+                       static_cast<std::size_t>(check->iname_offset) + bytes.size();
+  const bool same = whole && check->data && check->datatype == datatype &&
                     check->nx == geometry.Header().nx && check->ny == geometry.Header().ny &&
                     check->nz == geometry.Header().nz &&
                     check->nvox * static_cast<std::size_t>(check->nbyper) == bytes.size() &&
                     std::memcmp(check->data, bytes.data(), bytes.size()) == 0;
   if (!same)
   {
-    throw EngineError(headerPath + ": the segmentation could not be written in its directory "
-                                   "(is the disk full or the directory read-only?).");
+    throw EngineError(headerPath +
+                      ": the segmentation could not be written in its directory "
+                      "(is the disk full or the directory read-only?)" +
+                      said + ".");
   }
   if (std::rename(temporaryImage.c_str(), imagePath.c_str()) != 0)
   {

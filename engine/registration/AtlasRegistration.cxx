@@ -3,6 +3,8 @@
 
 #include "AtlasRegistration.h"
 
+#include "IntensityRange.h"
+
 #include <itkAffineTransform.h>
 #include <itkBSplineTransform.h>
 #include <itkBSplineTransformInitializer.h>
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace quilor
 {
@@ -71,6 +74,19 @@ typename ItkImage::Pointer ToItk(const Volume<T> &volume, const ImageGeometry &g
   image->SetDirection(direction);
   image->Allocate();
   std::copy(volume.Data(), volume.Data() + volume.VoxelCount(), image->GetBufferPointer());
+  return image;
+}
+
+// Returns the intensities of volume, clamped to their IntensityRange so that a
+// few outliers do not stretch the metric's histogram, as an ITK image.
+Image::Pointer ToItkClamped(const Volume<float> &volume, const ImageGeometry &geometry)
+{
+  Image::Pointer image = ToItk<Image>(volume, geometry);
+  std::vector<float> values = volume.Values();
+  const IntensityRange range = IntensityRange::Of(values);
+  float *voxel = image->GetBufferPointer();
+  std::transform(voxel, voxel + volume.VoxelCount(), voxel,
+                 [&](float value) { return range.Clamp(value); });
   return image;
 }
 
@@ -334,8 +350,8 @@ AtlasRegistration::Result AtlasRegistration::Register(const Settings &settings,
   Result result;
   try
   {
-    const Image::Pointer fixed = ToItk<Image>(target.Voxels, target.Geometry);
-    const Image::Pointer moving = ToItk<Image>(atlasImage.Voxels, atlasImage.Geometry);
+    const Image::Pointer fixed = ToItkClamped(target.Voxels, target.Geometry);
+    const Image::Pointer moving = ToItkClamped(atlasImage.Voxels, atlasImage.Geometry);
     CompositeTransform::Pointer transform = CompositeTransform::New();
     if (settings.Stages != Mode::None)
     {

@@ -12,7 +12,7 @@ namespace quilor
 {
 
 CommandRun CommandRun::Run(const std::string &program, const std::vector<std::string> &arguments,
-                           const std::string &directory)
+                           const std::string &directory, const std::function<void()> &inChild)
 {
   const ScratchDirectory streams;
   const std::string outPath = streams.Path() + "out";
@@ -39,6 +39,10 @@ CommandRun CommandRun::Run(const std::string &program, const std::vector<std::st
         (!directory.empty() && chdir(directory.c_str()) != 0))
     {
       _exit(127);
+    }
+    if (inChild)
+    {
+      inChild();
     }
     execv(program.c_str(), argv.data());
     _exit(127);

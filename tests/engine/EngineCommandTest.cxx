@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -88,9 +90,10 @@ public:
     AnalyzeTestFile::Write(SegmentationHeader(id), layout, values);
   }
 
-  CommandRun Run(const std::vector<std::string> &arguments, const std::string &directory = "")
+  CommandRun Run(const std::vector<std::string> &arguments, const std::string &directory = "",
+                 const std::function<void()> &inChild = {})
   {
-    return CommandRun::Run(engine, arguments, directory);
+    return CommandRun::Run(engine, arguments, directory, inChild);
   }
 
   // Makes Run use a copy of the engine with a settings file of text beside
@@ -257,6 +260,41 @@ TEST(EngineCommandTest, FewNaNIntensitiesAreCountedAndMasked)
   run = study.Run({ study.IDList(), "3" });
   EXPECT_EQ(run.Status, 1) << run.Err;
   EXPECT_NE(run.Err.find("101 of 1200 voxels are not numbers"), std::string::npos) << run.Err;
+}
+
+TEST(EngineCommandTest, FullDiskIsReportedInTheEnginesOwnWords)
+{
+  // A limit on the size of files written stands for a full disk: the
+  // segmentation's image file of 9600 bytes stops at 4096.
+  StudyFixture study;
+  const GridSize big{ 24, 20, 20 };
+  for (int i = 1; i <= 5; ++i)
+  {
+    study.WriteImage(StudyFixture::ID(i), big, AnalyzeTestFile::Int16);
+    if (i <= 3)
+      study.WriteSegmentation(StudyFixture::ID(i), big, AnalyzeTestFile::UInt8);
+  }
+  study.UseSettings("registration = none\nmethod = majority\n");
+  const auto before = study.scratch.Snapshot();
+  const CommandRun run = study.Run({ study.IDList(), "3" }, "", [] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{ 4096, 4096 };
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_EQ(run.Status, 1) << run.Err;
+  EXPECT_NE(run.Err.find("QUILOR_command: " + study.SegmentationHeader("04") +
+                         ": the segmentation could not be written in its directory (is the disk "
+                         "full or the directory read-only?); the NIfTI library says: NWAD: wrote "
+                         "only 4096 of 9600 bytes to file.\n"),
+            std::string::npos)
+    << run.Err;
+  std::istringstream lines(run.Err);
+  std::string line;
+  while (std::getline(lines, line))
+  {
+    EXPECT_EQ(line.rfind("QUILOR_command: ", 0), 0u) << "a line in another form: " << line;
+  }
+  EXPECT_EQ(study.scratch.Snapshot(), before) << "the half-written pair was left";
 }
 
 TEST(EngineCommandTest, BareListNameMeansTheCurrentDirectory)

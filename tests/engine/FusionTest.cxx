@@ -185,6 +185,62 @@ TEST(PatchBasedFusionTest, MisplacedAtlasesAreCorrectedByTheirPatches)
   EXPECT_EQ(fusion.Segment(library, target).Values(), truth.Values());
 }
 
+// Where one voxel of 1e7 lies: in the target or in one of the atlases.
+struct HotVoxelCase
+{
+  const char *Name;
+  int Image; // -1: the target, else the atlas
+  int X;
+};
+
+class HotVoxelTest : public ::testing::TestWithParam<HotVoxelCase>
+{};
+
+TEST_P(HotVoxelTest, DoesNotRuleTheNormalisation)
+{
+  // The target's edge lies at x = 3, that of one atlas too, that of two
+  // atlases at x = 4: majority voting is wrong at x = 3, where the patch of
+  // the first atlas alone looks like the target's. One hot voxel must not
+  // change that, nor anything away from it.
+  const HotVoxelCase hot = GetParam();
+  const GridSize size{ 12, 4, 4 };
+  Image target;
+  Labels truth;
+  MakeStep(size, 3, 0.0f, 1.0f, target, truth);
+  std::vector<Image> images(3);
+  std::vector<Labels> labels(3);
+  MakeStep(size, 3, 0.0f, 1.0f, images[0], labels[0]);
+  MakeStep(size, 4, 0.0f, 1.0f, images[1], labels[1]);
+  MakeStep(size, 4, 0.0f, 1.0f, images[2], labels[2]);
+  (hot.Image < 0 ? target : images[hot.Image])(hot.X, 2, 2) = 1e7f;
+
+  const MajorityVoting voting;
+  const AtlasLibrary votingLibrary(images, labels, voting.LibraryPreparation());
+  EXPECT_NE(voting.Segment(votingLibrary, target)(3, 1, 1), truth(3, 1, 1));
+  const PatchBasedFusion fusion(1, 0);
+  const AtlasLibrary library(images, labels, fusion.LibraryPreparation());
+  const Labels fused = fusion.Segment(library, target);
+  for (int z = 0; z < size[2]; ++z)
+    for (int y = 0; y < size[1]; ++y)
+      for (int x = 0; x < size[0]; ++x)
+      {
+        // The patches that hold the hot voxel may go either way.
+        if (std::abs(x - hot.X) > 1 || std::abs(y - 2) > 1 || std::abs(z - 2) > 1)
+        {
+          EXPECT_EQ(fused(x, y, z), truth(x, y, z)) << "at " << x << ", " << y << ", " << z;
+        }
+      }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HotVoxelTest,
+                         ::testing::Values(HotVoxelCase{ "InTheTarget", -1, 10 },
+                                           HotVoxelCase{ "InTheTargetOnTheDarkSide", -1, 0 },
+                                           HotVoxelCase{ "InTheMatchingAtlas", 0, 10 },
+                                           HotVoxelCase{ "InAnotherAtlas", 1, 0 }),
+                         [](const ::testing::TestParamInfo<HotVoxelCase> &info) {
+                           return std::string(info.param.Name);
+                         });
+
 TEST(PatchBasedFusionTest, WithoutSearchTheBestMatchingAtlasWinsEachVoxel)
 {
   // Search radius 0: one candidate per atlas. Where the atlases disagree,
@@ -211,23 +267,35 @@ Labels ReferenceFusion(const std::vector<Image> &images, const std::vector<Label
   const GridSize size = target.Size();
   const VoxelBox region = AtlasLibrary::LabelledRegion(labels, std::max(1, S));
   auto normalise = [&](const Image &image) {
-    double sum = 0.0;
-    double squares = 0.0;
+    std::vector<float> values;
     for (int z = region.Lower[2]; z < region.Upper[2]; ++z)
       for (int y = region.Lower[1]; y < region.Upper[1]; ++y)
         for (int x = region.Lower[0]; x < region.Upper[0]; ++x)
-        {
-          sum += image(x, y, z);
-          squares += static_cast<double>(image(x, y, z)) * image(x, y, z);
-        }
-    const double n = static_cast<double>(region.VoxelCount());
+          values.push_back(image(x, y, z));
+    // Clamped to the values of rank 0.5% and 99.5% of the sorted region,
+    // each moved out by their distance.
+    std::sort(values.begin(), values.end());
+    const double last = static_cast<double>(values.size() - 1);
+    const float p0 = values[static_cast<std::size_t>(std::lround(0.005 * last))];
+    const float p1 = values[static_cast<std::size_t>(std::lround(0.995 * last))];
+    const float low = p0 - (p1 - p0);
+    const float high = p1 + (p1 - p0);
+    auto clamp = [&](float value) { return std::clamp(value, low, high); };
+    double sum = 0.0;
+    double squares = 0.0;
+    for (float value : values)
+    {
+      sum += clamp(value);
+      squares += static_cast<double>(clamp(value)) * clamp(value);
+    }
+    const double n = static_cast<double>(values.size());
     const double mean = sum / n;
     const double variance = std::max(0.0, squares / n - mean * mean);
     const float scale = static_cast<float>(1.0 / (variance > 0.0 ? std::sqrt(variance) : 1.0));
     Image out(size);
     for (std::size_t i = 0; i < image.VoxelCount(); ++i)
     {
-      out.Values()[i] = (image.Values()[i] - static_cast<float>(mean)) * scale;
+      out.Values()[i] = (clamp(image.Values()[i]) - static_cast<float>(mean)) * scale;
     }
     return out;
   };

@@ -1,0 +1,526 @@
+// registration_benchmark <voxel size mm> <atlases> <targets> [--short | --quick]
+//
+// Makes the demo study at the voxel size in a scratch folder, moves each of
+// the first <targets> targets (image and true labels together) by several
+// shifts, rotations and scales, aligns <atlases> atlases to every moved copy
+// and fuses them by patch-based fusion, and prints mean Dice against the
+// moved truth and seconds per target for registration none, affine and
+// affine+deformable, and for Debian's elastix (affine, then B-spline) with
+// the same fusion, when elastix is on PATH. Atlas-target pairs run side by
+// side, one thread each, on every core; elastix runs one pair after the
+// other on every core. --quick keeps two motions; --short keeps them and the
+// affine stage alone, without elastix.
+
+#include "AtlasLibrary.h"
+#include "AtlasRegistration.h"
+#include "ChildProcess.h"
+#include "DemoStudyGenerator.h"
+#include "LabelOverlap.h"
+#include "ParallelLoop.h"
+#include "PatchBasedFusion.h"
+#include "Study.h"
+
+#include <itkAffineTransform.h>
+#include <itkImage.h>
+#include <itkImageFileReader.h>
+#include <itkImageFileWriter.h>
+#include <itkLinearInterpolateImageFunction.h>
+#include <itkMetaImageIO.h>
+#include <itkNearestNeighborInterpolateImageFunction.h>
+#include <itkResampleImageFilter.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using quilor::AtlasRegistration;
+using quilor::ImageGeometry;
+using quilor::Volume;
+using Image = itk::Image<float, 3>;
+using LabelImage = itk::Image<std::int32_t, 3>;
+using Affine = itk::AffineTransform<double, 3>;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A motion of a target about its centre: rotation about z, then scale, then
+// shift.
+struct Motion
+{
+  const char *Name;
+  double Shift[3];
+  double Degrees;
+  double Scale;
+};
+
+const Motion kMotions[] = {
+  { "aligned", { 0, 0, 0 }, 0, 1.0 },          { "shift 4 mm", { 4, 0, 0 }, 0, 1.0 },
+  { "shift 10 mm", { 6, -6, 5 }, 0, 1.0 },     { "shift 20 mm", { 12, 12, -10 }, 0, 1.0 },
+  { "rotation 10 deg", { 0, 0, 0 }, 10, 1.0 }, { "scale 1.10", { 0, 0, 0 }, 0, 1.1 },
+  { "scale 0.92", { 0, 0, 0 }, 0, 0.92 },
+};
+
+double Since(std::chrono::steady_clock::time_point start)
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+template <typename ItkImage, typename T>
+typename ItkImage::Pointer ToItk(const Volume<T> &volume, const ImageGeometry &geometry)
+{
+  typename ItkImage::Pointer image = ItkImage::New();
+  typename ItkImage::SizeType size;
+  typename ItkImage::SpacingType spacing;
+  typename ItkImage::PointType origin;
+  typename ItkImage::DirectionType direction;
+  for (unsigned a = 0; a < 3; ++a)
+  {
+    size[a] = static_cast<itk::SizeValueType>(volume.Size()[a]);
+    spacing[a] = geometry.Spacing[a];
+    origin[a] = geometry.Origin[a];
+    for (unsigned c = 0; c < 3; ++c)
+      direction(a, c) = geometry.Direction[a][c];
+  }
+  image->SetRegions(typename ItkImage::RegionType(size));
+  image->SetSpacing(spacing);
+  image->SetOrigin(origin);
+  image->SetDirection(direction);
+  image->Allocate();
+  std::copy(volume.Data(), volume.Data() + volume.VoxelCount(), image->GetBufferPointer());
+  return image;
+}
+
+template <typename T, typename ItkImage> Volume<T> FromItk(const ItkImage &image)
+{
+  const auto size = image.GetLargestPossibleRegion().GetSize();
+  Volume<T> volume(quilor::GridSize{ static_cast<int>(size[0]), static_cast<int>(size[1]),
+                                     static_cast<int>(size[2]) });
+  std::copy(image.GetBufferPointer(), image.GetBufferPointer() + volume.VoxelCount(),
+            volume.Data());
+  return volume;
+}
+
+// Returns volume moved by motion on its own grid: image linearly, labels by
+// nearest neighbour.
+template <typename T, typename Interpolator>
+Volume<T> Move(const Volume<T> &volume, const ImageGeometry &geometry, const Motion &motion)
+{
+  using ItkImage = itk::Image<T, 3>;
+  const typename ItkImage::Pointer image = ToItk<ItkImage>(volume, geometry);
+  // The resampler maps output points to input points: the inverse motion.
+  Affine::Pointer forward = Affine::New();
+  Affine::InputPointType centre;
+  for (unsigned a = 0; a < 3; ++a)
+    centre[a] = geometry.Origin[a] + geometry.Spacing[a] * (volume.Size()[a] - 1) / 2.0;
+  forward->SetCenter(centre);
+  forward->Rotate(0, 1, motion.Degrees * kPi / 180.0);
+  forward->Scale(motion.Scale);
+  Affine::OutputVectorType shift;
+  for (unsigned a = 0; a < 3; ++a)
+    shift[a] = motion.Shift[a];
+  forward->Translate(shift);
+  Affine::Pointer inverse = Affine::New();
+  forward->GetInverse(inverse);
+  using Filter = itk::ResampleImageFilter<ItkImage, ItkImage, double>;
+  typename Filter::Pointer filter = Filter::New();
+  filter->SetInput(image);
+  filter->SetTransform(inverse);
+  filter->SetInterpolator(Interpolator::New());
+  filter->SetOutputParametersFromImage(image);
+  filter->SetDefaultPixelValue(0);
+  filter->Update();
+  return FromItk<T>(*filter->GetOutput());
+}
+
+// The standard two-stage elastix set: affine, then B-spline, both by Mattes
+// mutual information over four resolutions with random samples.
+const char kElastixAffine[] = R"((Transform "AffineTransform")
+(Registration "MultiResolutionRegistration")
+(Metric "AdvancedMattesMutualInformation")
+(NumberOfHistogramBins 32)
+(Optimizer "AdaptiveStochasticGradientDescent")
+(MaximumNumberOfIterations 250)
+(NumberOfResolutions 4)
+(FixedImagePyramid "FixedSmoothingImagePyramid")
+(MovingImagePyramid "MovingSmoothingImagePyramid")
+(ImageSampler "RandomCoordinate")
+(NumberOfSpatialSamples 2048)
+(NewSamplesEveryIteration "true")
+(Interpolator "BSplineInterpolator")
+(BSplineInterpolationOrder 1)
+(ResampleInterpolator "FinalBSplineInterpolator")
+(FinalBSplineInterpolationOrder 1)
+(Resampler "DefaultResampler")
+(AutomaticTransformInitialization "true")
+(AutomaticTransformInitializationMethod "CenterOfGravity")
+(AutomaticScalesEstimation "true")
+(HowToCombineTransforms "Compose")
+(FixedInternalImagePixelType "float")
+(MovingInternalImagePixelType "float")
+(DefaultPixelValue 0)
+(WriteResultImage "false")
+(ResultImageFormat "mha")
+)";
+const char kElastixBSpline[] = R"((Transform "BSplineTransform")
+(Registration "MultiResolutionRegistration")
+(Metric "AdvancedMattesMutualInformation")
+(NumberOfHistogramBins 32)
+(Optimizer "AdaptiveStochasticGradientDescent")
+(MaximumNumberOfIterations 250)
+(NumberOfResolutions 4)
+(FinalGridSpacingInPhysicalUnits 16)
+(FixedImagePyramid "FixedSmoothingImagePyramid")
+(MovingImagePyramid "MovingSmoothingImagePyramid")
+(ImageSampler "RandomCoordinate")
+(NumberOfSpatialSamples 2048)
+(NewSamplesEveryIteration "true")
+(Interpolator "BSplineInterpolator")
+(BSplineInterpolationOrder 1)
+(ResampleInterpolator "FinalBSplineInterpolator")
+(FinalBSplineInterpolationOrder 1)
+(Resampler "DefaultResampler")
+(HowToCombineTransforms "Compose")
+(FixedInternalImagePixelType "float")
+(MovingInternalImagePixelType "float")
+(DefaultPixelValue 0)
+(WriteResultImage "true")
+(ResultImagePixelType "float")
+(ResultImageFormat "mha")
+)";
+
+template <typename ItkImage>
+void WriteImage(const typename ItkImage::Pointer &image, const std::string &path)
+{
+  using Writer = itk::ImageFileWriter<ItkImage>;
+  typename Writer::Pointer writer = Writer::New();
+  writer->SetInput(image);
+  writer->SetImageIO(itk::MetaImageIO::New());
+  writer->SetFileName(path);
+  writer->Update();
+}
+
+template <typename ItkImage> typename ItkImage::Pointer ReadImage(const std::string &path)
+{
+  using Reader = itk::ImageFileReader<ItkImage>;
+  typename Reader::Pointer reader = Reader::New();
+  reader->SetImageIO(itk::MetaImageIO::New());
+  reader->SetFileName(path);
+  reader->Update();
+  return reader->GetOutput();
+}
+
+std::string ReadText(const std::string &path)
+{
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteText(const std::string &path, const std::string &text)
+{
+  std::ofstream(path) << text;
+}
+
+struct Aligned
+{
+  Volume<float> Image;
+  Volume<std::int32_t> Labels;
+  bool Ok = false;
+};
+
+// Returns atlas (image file, labels file) aligned to fixed by elastix and
+// transformix in folder, on threads threads.
+Aligned RunElastix(const std::string &folder, const std::string &fixed, const std::string &image,
+                   const std::string &labels, unsigned threads)
+{
+  namespace fs = std::filesystem;
+  fs::create_directories(folder);
+  WriteText(folder + "/affine.txt", kElastixAffine);
+  WriteText(folder + "/bspline.txt", kElastixBSpline);
+  Aligned out;
+  const quilor::ChildProcess elastix =
+    quilor::ChildProcess::Run("elastix",
+                              { "-f", fixed, "-m", image, "-p", folder + "/affine.txt", "-p",
+                                folder + "/bspline.txt", "-out", folder, "-threads", "1" },
+                              3600);
+  if (elastix.Status != 0)
+  {
+    return out;
+  }
+  // Labels: the same transform with nearest-neighbour resampling.
+  std::string parameters = ReadText(folder + "/TransformParameters.1.txt");
+  for (const auto &[from, to] :
+       { std::pair<std::string, std::string>{ "(FinalBSplineInterpolationOrder 1)",
+                                              "(FinalBSplineInterpolationOrder 0)" },
+         { "(ResultImagePixelType \"float\")", "(ResultImagePixelType \"int\")" } })
+  {
+    const std::size_t at = parameters.find(from);
+    if (at != std::string::npos)
+      parameters.replace(at, from.size(), to);
+  }
+  const std::string labelFolder = folder + "/labels";
+  fs::create_directories(labelFolder);
+  WriteText(folder + "/labels.txt", parameters);
+  const quilor::ChildProcess transformix =
+    quilor::ChildProcess::Run("transformix",
+                              { "-in", labels, "-tp", folder + "/labels.txt", "-out", labelFolder,
+                                "-threads", std::to_string(threads) },
+                              3600);
+  if (transformix.Status != 0)
+  {
+    return out;
+  }
+  out.Image = FromItk<float>(*ReadImage<Image>(folder + "/result.1.mha"));
+  out.Labels = FromItk<std::int32_t>(*ReadImage<LabelImage>(labelFolder + "/result.mha"));
+  out.Ok = true;
+  return out;
+}
+
+struct Row
+{
+  double Dice = 0.0;
+  double Seconds = 0.0; // per target, wall
+  double PairSeconds = 0.0; // per pair, mean
+  int Failed = 0; // pairs not aligned
+};
+
+int Run(int argc, char **argv)
+{
+  if (argc < 4 || argc > 5)
+  {
+    std::cerr << "Usage: registration_benchmark <voxel size mm> <atlases> <targets> "
+                 "[--short | --quick]\n";
+    return 2;
+  }
+  const int voxelSize = std::max(1, std::atoi(argv[1]));
+  const int atlasCount = std::clamp(std::atoi(argv[2]), 1, 10);
+  const int targetCount = std::clamp(std::atoi(argv[3]), 1, 2);
+  const std::string form = argc == 5 ? argv[4] : "";
+  const bool isShort = form == "--short";
+  const bool isQuick = form == "--quick";
+
+  namespace fs = std::filesystem;
+  const fs::path scratch =
+    fs::temp_directory_path() / ("quilor-registration-bench-" + std::to_string(getpid()));
+  struct Cleanup
+  {
+    fs::path Path;
+    ~Cleanup()
+    {
+      std::error_code ignored;
+      fs::remove_all(Path, ignored);
+    }
+  } cleanup{ scratch };
+  quilor::DemoStudyGenerator::Options options = quilor::DemoStudyGenerator::DefaultOptions();
+  options.VoxelSize = voxelSize;
+  quilor::DemoStudyGenerator(options).Generate((scratch / "study").string());
+
+  // The study's first atlasCount atlases and first targetCount targets.
+  const quilor::Study study =
+    quilor::Study::Open((scratch / "study" / "ids.txt").string(), "10", false);
+  std::vector<Volume<float>> images;
+  std::vector<Volume<std::int32_t>> labels;
+  std::vector<ImageGeometry> geometries;
+  for (int a = 0; a < atlasCount; ++a)
+  {
+    const quilor::Study::Entry &atlas = study.Atlases()[a];
+    images.push_back(atlas.Image.ReadIntensities());
+    labels.push_back(atlas.Segmentation->ReadLabels());
+    geometries.push_back(atlas.Image.Geometry());
+  }
+  const bool withElastix = !isShort && !quilor::ChildProcess::FindOnPath("elastix").empty() &&
+                           !quilor::ChildProcess::FindOnPath("transformix").empty();
+  std::vector<std::string> atlasFiles;
+  if (withElastix)
+  {
+    for (int a = 0; a < atlasCount; ++a)
+    {
+      const std::string base = (scratch / ("atlas" + std::to_string(a))).string();
+      WriteImage<Image>(ToItk<Image>(images[a], geometries[a]), base + "-image.mha");
+      WriteImage<LabelImage>(ToItk<LabelImage>(labels[a], geometries[a]), base + "-labels.mha");
+      atlasFiles.push_back(base);
+    }
+  }
+
+  const unsigned threads = quilor::ParallelLoop::ThreadCount(0);
+  AtlasRegistration::UseOneThreadEach();
+  const quilor::PatchBasedFusion fusion;
+  std::printf("Demo study at %d mm (%d x %d x %d voxels): %d atlases, %d target%s, %u threads "
+              "(pairs side by side), patch-based fusion; Dice is the mean over the true labels, "
+              "seconds per target are wall time of registration and fusion, s/pair the mean "
+              "time of one atlas-target registration.\n",
+              voxelSize, images[0].Size()[0], images[0].Size()[1], images[0].Size()[2], atlasCount,
+              targetCount, targetCount == 1 ? "" : "s", threads);
+  std::printf("%-16s %-6s | %-20s | %-27s | %-27s | %-27s\n", "motion", "target", "none", "affine",
+              "affine+deformable", withElastix ? "elastix affine+B-spline" : "");
+  std::printf("%-16s %-6s | %-6s %-13s | %-6s %-9s %-10s | %-6s %-9s %-10s | %-6s %-9s %-10s\n", "",
+              "", "Dice", "s/target", "Dice", "s/target", "s/pair", "Dice", "s/target", "s/pair",
+              "Dice", "s/target", "s/pair");
+
+  const AtlasRegistration::Mode modes[] = { AtlasRegistration::Mode::Affine,
+                                            AtlasRegistration::Mode::AffineDeformable };
+  std::vector<const Motion *> motions;
+  for (const Motion &motion : kMotions)
+  {
+    const std::string name = motion.Name;
+    const bool kept = isShort || isQuick ? name == "aligned" || name == "shift 10 mm" : true;
+    if (kept)
+      motions.push_back(&motion);
+  }
+  const std::size_t columns = withElastix ? 4 : 3;
+  std::vector<Row> sums(columns);
+  int rows = 0;
+  for (const Motion *motion : motions)
+  {
+    for (int t = 0; t < targetCount; ++t)
+    {
+      const quilor::Study::Entry &target = study.Targets()[t];
+      const ImageGeometry geometry = target.Image.Geometry();
+      const Volume<float> image = Move<float, itk::LinearInterpolateImageFunction<Image, double>>(
+        target.Image.ReadIntensities(), geometry, *motion);
+      const Volume<std::int32_t> truth =
+        Move<std::int32_t, itk::NearestNeighborInterpolateImageFunction<LabelImage, double>>(
+          quilor::AnalyzeImage::Open(
+            (scratch / "study" / "truth" / (target.ID + "_seg_000.hdr")).string())
+            .ReadLabels(),
+          geometry, *motion);
+      std::vector<Row> row(columns);
+
+      auto fuse = [&](const std::vector<Volume<float>> &i,
+                      const std::vector<Volume<std::int32_t>> &l) {
+        if (l.empty())
+          return 0.0;
+        const quilor::AtlasLibrary library(i, l, fusion.LibraryPreparation());
+        return quilor::LabelOverlap::MeanDice(fusion.Segment(library, image), truth);
+      };
+      {
+        const auto start = std::chrono::steady_clock::now();
+        row[0].Dice = fuse(images, labels);
+        row[0].Seconds = Since(start);
+      }
+      for (std::size_t m = 0; m < (isShort ? 1 : 2); ++m)
+      {
+        AtlasRegistration::Settings settings;
+        settings.Stages = modes[m];
+        settings.LeastSimilarity = AtlasRegistration::DefaultLeastSimilarity(settings.Similarity);
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<AtlasRegistration::Result> results(atlasCount);
+        std::vector<double> pairSeconds(atlasCount);
+        quilor::ParallelLoop::Run(atlasCount, 0, [&](std::size_t a, unsigned) {
+          const auto pairStart = std::chrono::steady_clock::now();
+          results[a] = AtlasRegistration::Register(settings, { image, geometry },
+                                                   { images[a], geometries[a] }, labels[a]);
+          pairSeconds[a] = Since(pairStart);
+        });
+        std::vector<Volume<float>> i;
+        std::vector<Volume<std::int32_t>> l;
+        for (AtlasRegistration::Result &result : results)
+        {
+          if (result.Aligned)
+          {
+            i.push_back(std::move(result.Image));
+            l.push_back(std::move(result.Labels));
+          }
+          else
+            ++row[m + 1].Failed;
+        }
+        row[m + 1].Dice = fuse(i, l);
+        row[m + 1].Seconds = Since(start);
+        for (double s : pairSeconds)
+          row[m + 1].PairSeconds += s / atlasCount;
+      }
+      if (withElastix)
+      {
+        const std::string base = (scratch / ("run-" + std::to_string(rows))).string();
+        fs::create_directories(base);
+        const std::string fixed = base + "/fixed.mha";
+        WriteImage<Image>(ToItk<Image>(image, geometry), fixed);
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<Aligned> results(atlasCount);
+        std::vector<double> pairSeconds(atlasCount);
+        // One pair after the other, each on every core: elastix's own
+        // threads take the place of the engine's pairs side by side.
+        for (int a = 0; a < atlasCount; ++a)
+        {
+          const auto pairStart = std::chrono::steady_clock::now();
+          results[a] = RunElastix(base + "/" + std::to_string(a), fixed,
+                                  atlasFiles[a] + "-image.mha", atlasFiles[a] + "-labels.mha",
+                                  threads);
+          pairSeconds[a] = Since(pairStart);
+        }
+        std::vector<Volume<float>> i;
+        std::vector<Volume<std::int32_t>> l;
+        for (Aligned &result : results)
+        {
+          if (result.Ok)
+          {
+            i.push_back(std::move(result.Image));
+            l.push_back(std::move(result.Labels));
+          }
+          else
+            ++row[3].Failed;
+        }
+        row[3].Dice = fuse(i, l);
+        row[3].Seconds = Since(start);
+        for (double s : pairSeconds)
+          row[3].PairSeconds += s / atlasCount;
+      }
+      std::printf("%-16s %-6s | %-6.3f %-13.2f", motion->Name, target.ID.c_str(), row[0].Dice,
+                  row[0].Seconds);
+      for (std::size_t c = 1; c < columns; ++c)
+      {
+        std::printf(" | %-6.3f %-9.2f %-10.2f", row[c].Dice, row[c].Seconds, row[c].PairSeconds);
+      }
+      for (std::size_t c = 1; c < columns; ++c)
+      {
+        if (row[c].Failed)
+          std::printf("  (%d pairs not aligned in column %zu)", row[c].Failed, c + 1);
+      }
+      std::printf("\n");
+      std::fflush(stdout);
+      for (std::size_t c = 0; c < columns; ++c)
+      {
+        sums[c].Dice += row[c].Dice;
+        sums[c].Seconds += row[c].Seconds;
+        sums[c].PairSeconds += row[c].PairSeconds;
+      }
+      ++rows;
+    }
+  }
+  std::printf("%-16s %-6s | %-6.3f %-13.2f", "mean", "", sums[0].Dice / rows,
+              sums[0].Seconds / rows);
+  for (std::size_t c = 1; c < columns; ++c)
+  {
+    std::printf(" | %-6.3f %-9.2f %-10.2f", sums[c].Dice / rows, sums[c].Seconds / rows,
+                sums[c].PairSeconds / rows);
+  }
+  std::printf("\n");
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  try
+  {
+    return Run(argc, argv);
+  }
+  catch (const std::exception &error)
+  {
+    std::cerr << "registration_benchmark: " << error.what() << "\n";
+    return 1;
+  }
+}
