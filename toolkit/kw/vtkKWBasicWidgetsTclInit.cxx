@@ -6,6 +6,7 @@
 #include "vtkKWLabelTcl.h"
 #include "vtkKWPushButtonTcl.h"
 #include "vtkKWPushButtonWithLabelTcl.h"
+#include "vtkKWSliceViewTcl.h"
 
 // The labelled-widget base is abstract: it has an object command, reached
 // through its derived classes, but no class command.
@@ -20,5 +21,6 @@ int vtkKWBasicWidgets_TclInit(Tcl_Interp *interp)
   vtkTclCreateNew(interp, "vtkKWPushButton", vtkKWPushButtonNewCommand, vtkKWPushButtonCommand);
   vtkTclCreateNew(interp, "vtkKWPushButtonWithLabel", vtkKWPushButtonWithLabelNewCommand,
                   vtkKWPushButtonWithLabelCommand);
+  vtkTclCreateNew(interp, "vtkKWSliceView", vtkKWSliceViewNewCommand, vtkKWSliceViewCommand);
   return TCL_OK;
 }
