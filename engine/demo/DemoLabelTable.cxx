@@ -78,7 +78,7 @@ void DemoLabelTable::Write(const std::string &directory, const std::string &name
   std::ifstream lutFile(colorsSource, std::ios::binary);
   const std::vector<unsigned char> lut((std::istreambuf_iterator<char>(lutFile)),
                                        std::istreambuf_iterator<char>());
-  if (!lutFile.eof() || lut.size() != 768)
+  if (!lutFile || lut.size() != 768)
   {
     throw EngineError(colorsSource + ": the colour table cannot be read (768 bytes expected).");
   }
