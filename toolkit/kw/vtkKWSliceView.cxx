@@ -63,7 +63,7 @@ void vtkKWSliceView::CreateWidget()
     return;
   }
   Tcl_Interp *interp = vtkKWApplication::GetMainInterp();
-  if (!this->EvaluateWords({ "image", "create", "photo" }))
+  if (this->EvaluateWords({ "image", "create", "photo" }) != TCL_OK)
   {
     return;
   }
