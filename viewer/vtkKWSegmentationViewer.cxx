@@ -228,9 +228,10 @@ void vtkKWSegmentationViewer::CreateWidget()
   this->ComparisonLabel->SetParent(this->ControlFrame);
   this->ComparisonLabel->Create();
   this->EvaluateWords({ "pack", this->OpacityScale, "-side", "left" });
-  this->EvaluateWords({ "pack", this->DifferenceButton, "-side", "left", "-padx", "12" });
   this->EvaluateWords(
-    { "pack", this->ComparisonLabel->GetWidgetName(), "-side", "left", "-padx", "4" });
+    { "pack", this->DifferenceButton, "-side", "top", "-anchor", "w", "-padx", "12" });
+  this->EvaluateWords({ "pack", this->ComparisonLabel->GetWidgetName(), "-side", "top", "-anchor",
+                        "w", "-padx", "14" });
 
   this->HoverFrame = vtkKWFrame::New();
   this->HoverFrame->SetParent(this);
