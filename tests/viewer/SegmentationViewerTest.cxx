@@ -208,6 +208,7 @@ TEST_F(SegmentationViewerTest, DifferenceToggleMarksExactlyTheDifferingVoxels)
       for (int slice = 0; slice < kSize[axis]; ++slice)
       {
         view->SetSlice(slice);
+        Tk({ "update", "idletasks" });
         Tk_PhotoHandle photo =
           Tk_FindPhoto(vtkKWApplication::GetMainInterp(), view->GetPhotoName());
         Tk_PhotoImageBlock block;

@@ -34,9 +34,10 @@ std::string Tk(const std::vector<std::string> &words)
 using Rgb = std::array<int, 3>;
 
 // Returns the colour of pixel (x, y) of the view's photo image, read back
-// from Tk.
+// from Tk once the view has drawn.
 Rgb PhotoPixel(vtkKWSliceView *view, int x, int y)
 {
+  Tk({ "update", "idletasks" });
   Tk_PhotoHandle photo = Tk_FindPhoto(vtkKWApplication::GetMainInterp(), view->GetPhotoName());
   Tk_PhotoImageBlock block;
   Tk_PhotoGetImage(photo, &block);

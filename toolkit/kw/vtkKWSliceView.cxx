@@ -40,6 +40,10 @@ std::uint8_t ToByte(double v)
 
 vtkKWSliceView::~vtkKWSliceView()
 {
+  if (this->RenderPending)
+  {
+    Tcl_CancelIdleCall(RenderWhenIdle, this);
+  }
   Tcl_Interp *interp = vtkKWApplication::GetMainInterp();
   if (!this->PhotoName.empty() && interp && !Tcl_InterpDeleted(interp))
   {
@@ -100,14 +104,14 @@ void vtkKWSliceView::CreateWidget()
       "if {%D > 0} {" + self + " MoveSlice 1} else {" + self + " MoveSlice -1}" });
   this->EvaluateWords({ "bind", this->WidgetName, "<Enter>", "focus %W" });
   this->UpdateGeometry();
-  this->Render();
+  this->ScheduleRender();
 }
 
 void vtkKWSliceView::SetOrientation(int axis)
 {
   this->Orientation = std::clamp(axis, 0, 2);
   this->UpdateGeometry();
-  this->Render();
+  this->ScheduleRender();
 }
 
 int vtkKWSliceView::AxisU() const
@@ -148,37 +152,37 @@ void vtkKWSliceView::SetImageData(const float *voxels, int nx, int ny, int nz, d
   }
   this->ResetWindowLevel();
   this->UpdateGeometry();
-  this->Render();
+  this->ScheduleRender();
 }
 
 void vtkKWSliceView::SetLabelData(const std::int32_t *labels)
 {
   this->Labels = this->Image ? labels : nullptr;
-  this->Render();
+  this->ScheduleRender();
 }
 
 void vtkKWSliceView::SetCompareLabelData(const std::int32_t *labels)
 {
   this->CompareLabels = this->Image ? labels : nullptr;
-  this->Render();
+  this->ScheduleRender();
 }
 
 void vtkKWSliceView::SetShowDifference(int show)
 {
   this->ShowDifference = show ? 1 : 0;
-  this->Render();
+  this->ScheduleRender();
 }
 
 void vtkKWSliceView::SetLabelColor(int value, double r, double g, double b)
 {
   this->Colors[value] = { ToByte(r), ToByte(g), ToByte(b) };
-  this->Render();
+  this->ScheduleRender();
 }
 
 void vtkKWSliceView::RemoveAllLabelColors()
 {
   this->Colors.clear();
-  this->Render();
+  this->ScheduleRender();
 }
 
 /*
@@ -216,13 +220,13 @@ std::string vtkKWSliceView::GetLabelColorAsHex(int value) const
 void vtkKWSliceView::SetOverlayOpacity(double opacity)
 {
   this->OverlayOpacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 0.5;
-  this->Render();
+  this->ScheduleRender();
 }
 
 void vtkKWSliceView::SetCrosshairVisibility(int visible)
 {
   this->CrosshairVisibility = visible ? 1 : 0;
-  this->Render();
+  this->ScheduleRender();
 }
 
 void vtkKWSliceView::SetCursorPosition(int i, int j, int k)
@@ -232,7 +236,7 @@ void vtkKWSliceView::SetCursorPosition(int i, int j, int k)
   {
     this->Cursor[a] = std::clamp(ijk[a], 0, std::max(0, this->Dimensions[a] - 1));
   }
-  this->Render();
+  this->ScheduleRender();
 }
 
 void vtkKWSliceView::GetCursorPosition(int ijk[3]) const
@@ -256,7 +260,7 @@ void vtkKWSliceView::SetWindowLevel(double level, double width)
   }
   this->Level = level;
   this->Width = width;
-  this->Render();
+  this->ScheduleRender();
 }
 
 /*
@@ -384,6 +388,24 @@ void vtkKWSliceView::VoxelToPixel(const int ijk[3], int *x, int *y) const
                                                    this->PhotoHeight / nv));
 }
 
+void vtkKWSliceView::RenderWhenIdle(void *clientData)
+{
+  auto *view = static_cast<vtkKWSliceView *>(clientData);
+  view->RenderPending = 0;
+  view->Render();
+}
+
+// Draws the slice once the events at hand are handled, however many changes
+// ask for it before then.
+void vtkKWSliceView::ScheduleRender()
+{
+  if (!this->RenderPending && this->Created)
+  {
+    this->RenderPending = 1;
+    Tcl_DoWhenIdle(RenderWhenIdle, this);
+  }
+}
+
 /*
  * Render --
  *   Fills the pixel buffer from the slice through the cursor (window, then
@@ -392,6 +414,11 @@ void vtkKWSliceView::VoxelToPixel(const int ijk[3], int *x, int *y) const
  */
 void vtkKWSliceView::Render()
 {
+  if (this->RenderPending)
+  {
+    this->RenderPending = 0;
+    Tcl_CancelIdleCall(RenderWhenIdle, this);
+  }
   Tcl_Interp *interp = vtkKWApplication::GetMainInterp();
   if (!this->Created || this->PhotoName.empty() || !interp)
   {
@@ -551,7 +578,7 @@ void vtkKWSliceView::ConfigureCallback(int width, int height)
   this->ViewWidth = std::max(1, width);
   this->ViewHeight = std::max(1, height);
   this->UpdateGeometry();
-  this->Render();
+  this->ScheduleRender();
 }
 
 void vtkKWSliceView::ButtonPressCallback(int x, int y)

@@ -108,7 +108,8 @@ public:
   virtual void SetCursorCommand(vtkObject *object, const char *method);
   virtual void SetWindowLevelCommand(vtkObject *object, const char *method);
 
-  // Draws the slice now.
+  // Draws the slice now. The setters draw it once the events at hand are
+  // handled ("update idletasks"), however many changes come before.
   virtual void Render();
 
   // Bound to the view's Tk events.
@@ -138,6 +139,8 @@ protected:
   void UpdateGeometry();
   std::array<std::uint8_t, 3> ColorOf(std::int32_t value) const;
   std::size_t VoxelIndex(int i, int j, int k) const;
+  void ScheduleRender();
+  static void RenderWhenIdle(void *clientData);
   void InvokeCommand(const std::string &command, const std::string &arguments);
   std::string MakeCallback(vtkObject *object, const char *method);
 
@@ -154,6 +157,7 @@ protected:
   double Width = 1.0;
   int ShowDifference = 0;
   int CrosshairVisibility = 1;
+  int RenderPending = 0;
 
   // The canvas size, the photo's size and its place in the canvas.
   int ViewWidth = 256;
