@@ -271,8 +271,10 @@ TEST_F(SegmentationViewerTest, FilesThatCannotBeShownGiveAMessage)
       "/02_seg_000.hdr",
       { "02_seg_000.hdr" } },
   };
+  // Each case on a study of its own, with a viewer of its own.
   for (const Case &c : cases)
   {
+    RemoveTree(Study);
     SetUp();
     c.Spoil(Study);
     EXPECT_EQ(Show(Study + c.Header), 0) << c.What;
