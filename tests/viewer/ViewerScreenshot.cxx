@@ -1,8 +1,9 @@
-// viewer_screenshot <segmentation header> <png file>
+// viewer_screenshot <segmentation header> <png file> [--difference]
 //
 // Opens the result viewer on a segmentation, as the program does, and
 // writes a PNG of its window (ImageMagick's import), for a person to look
-// at. Run it on a display: scripts/with-xvfb.sh viewer_screenshot ...
+// at; with --difference, with the differences from the truth shown. Run it
+// on a display: scripts/with-xvfb.sh viewer_screenshot ...
 
 #include "TkSession.h"
 #include "vtkKWApplication.h"
@@ -13,9 +14,10 @@
 
 int main(int argc, char **argv)
 {
-  if (argc != 3)
+  const bool difference = argc == 4 && std::string(argv[3]) == "--difference";
+  if (argc != 3 && !difference)
   {
-    std::cerr << "Usage: viewer_screenshot <segmentation header> <png file>\n";
+    std::cerr << "Usage: viewer_screenshot <segmentation header> <png file> [--difference]\n";
     return 2;
   }
   Tcl_Interp *interp = StartTk("viewer_screenshot", std::cerr);
@@ -30,7 +32,8 @@ int main(int argc, char **argv)
   const std::string script =
     "update; after 300; update\n"
     "set v [lindex [vtkKWSegmentationViewer ListInstances] 0]\n"
-    "set top [$v GetWidgetName]\n"
+    "set top [$v GetWidgetName]\n" +
+    std::string(difference ? "$v SetShowDifference 1\n" : "") +
     "set view [[$v GetSliceView 0] GetWidgetName]\n"
     "event generate $view <Motion> -x [expr {[winfo width $view] / 2 - 60}] "
     "-y [expr {[winfo height $view] / 2 + 20}]\n"
