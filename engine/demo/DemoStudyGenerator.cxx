@@ -1,5 +1,6 @@
 #include "DemoStudyGenerator.h"
 
+#include "DemoLabelTable.h"
 #include "EngineError.h"
 #include "NiftiImagePointer.h"
 #include "RandomStream.h"
@@ -368,6 +369,8 @@ void DemoStudyGenerator::Generate(const std::string &directory) const
   {
     throw EngineError(listPath.string() + ": the ID list cannot be written.");
   }
+  DemoLabelTable::Write(root.string(), DemoLabelTable::DefaultNamesSource(),
+                        DemoLabelTable::DefaultColorsSource());
 }
 
 } // namespace quilor

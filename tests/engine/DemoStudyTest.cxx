@@ -92,7 +92,10 @@ TEST_F(DemoStudyTest, HoldsTwelveImagesTenAtlasesAndTheTruthOfTwo)
     EXPECT_EQ(files.count("truth/" + id + "_seg_000.img"), atlas ? 0u : 1u) << id;
   }
   EXPECT_EQ(files.at("ids.txt"), expectedList);
-  EXPECT_EQ(files.size(), 1u + 1u + 12u * 2u + 12u * 2u);
+  // The label table of the aal atlas: names and colours.
+  EXPECT_EQ(files.at("labels.txt").substr(0, 15), "1 Precentral_L\n");
+  EXPECT_EQ(files.count("label_colors.txt"), 1u);
+  EXPECT_EQ(files.size(), 1u + 1u + 12u * 2u + 12u * 2u + 2u);
 
   const NiftiPointer image(nifti_image_read((study->Path() + "01_cbq_000.hdr").c_str(), 0));
   ASSERT_TRUE(image);

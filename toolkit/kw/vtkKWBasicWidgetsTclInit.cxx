@@ -8,6 +8,7 @@
 #include "vtkKWProgressGaugeTcl.h"
 #include "vtkKWPushButtonTcl.h"
 #include "vtkKWPushButtonWithLabelTcl.h"
+#include "vtkKWSliceViewTcl.h"
 
 // The labelled-widget base is abstract: it has an object command, reached
 // through its derived classes, but no class command.
@@ -24,5 +25,6 @@ int vtkKWBasicWidgets_TclInit(Tcl_Interp *interp)
                   vtkKWPushButtonWithLabelCommand);
   vtkTclCreateNew(interp, "vtkKWProgressGauge", vtkKWProgressGaugeNewCommand,
                   vtkKWProgressGaugeCommand);
+  vtkTclCreateNew(interp, "vtkKWSliceView", vtkKWSliceViewNewCommand, vtkKWSliceViewCommand);
   return TCL_OK;
 }

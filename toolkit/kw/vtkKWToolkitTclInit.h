@@ -10,7 +10,7 @@ int vtkKWToolkit_TclInit(Tcl_Interp *interp);
 
 // The same for one group of classes each.
 int vtkKWApplicationClasses_TclInit(Tcl_Interp *interp); // application, windows, menus, dialogs
-int vtkKWBasicWidgets_TclInit(Tcl_Interp *interp); // frames, labels, entries, buttons
+int vtkKWBasicWidgets_TclInit(Tcl_Interp *interp); // frames, labels, entries, buttons, slice views
 int vtkKWFileBrowser_TclInit(Tcl_Interp *interp); // file browser and file list table
 
 #endif

@@ -1,0 +1,25 @@
+#ifndef StudyFiles_h
+#define StudyFiles_h
+
+// Small Analyze file pairs and study folders for the viewer's tests.
+
+#include <array>
+#include <string>
+#include <vector>
+
+// Writes an Analyze 7.5 pair of 'values' (x fastest) as 'datatype'
+// (a NIfTI DT_ code) with the given grid and voxel sizes.
+void WriteAnalyzePair(const std::string &headerPath, const std::array<int, 3> &size,
+                      const std::array<double, 3> &spacing, int datatype,
+                      const std::vector<double> &values);
+
+// Writes 'text' to 'path'.
+void WriteTextFile(const std::string &path, const std::string &text);
+
+// Returns a new empty folder below the temporary folder.
+std::string MakeTemporaryFolder();
+
+// Removes 'path' and everything in it.
+void RemoveTree(const std::string &path);
+
+#endif

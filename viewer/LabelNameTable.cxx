@@ -1,0 +1,126 @@
+#include "LabelNameTable.h"
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace
+{
+
+bool IsRegularFile(const std::string &path)
+{
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Returns the line without a trailing carriage return and surrounding blanks.
+std::string Trimmed(const std::string &line)
+{
+  const auto first = line.find_first_not_of(" \t\r");
+  if (first == std::string::npos)
+  {
+    return "";
+  }
+  const auto last = line.find_last_not_of(" \t\r");
+  return line.substr(first, last - first + 1);
+}
+
+} // namespace
+
+bool LabelNameTable::Read(const std::string &directory, std::string &problem)
+{
+  this->Table.clear();
+  const std::string names = directory + "/" + kNamesFile;
+  const std::string colors = directory + "/" + kColorsFile;
+  if (IsRegularFile(names) && !this->ReadNames(names, problem))
+  {
+    return false;
+  }
+  if (IsRegularFile(colors) && !this->ReadColors(colors, problem))
+  {
+    return false;
+  }
+  return true;
+}
+
+/*
+ * ReadNames --
+ *   Adds the name of each "<value> <name>" line of 'path'. Returns false
+ *   with 'problem' set at the first line of another form.
+ */
+bool LabelNameTable::ReadNames(const std::string &path, std::string &problem)
+{
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+  {
+    problem = path + ": the label names cannot be read.";
+    return false;
+  }
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number)
+  {
+    const std::string text = Trimmed(line);
+    if (text.empty() || text[0] == '#')
+    {
+      continue;
+    }
+    std::istringstream words(text);
+    long long value = 0;
+    std::string name;
+    if (!(words >> value) || value < INT32_MIN || value > INT32_MAX || !(words >> std::ws) ||
+        !std::getline(words, name) || name.empty())
+    {
+      problem = path + ", line " + std::to_string(number) + ": not of the form <value> <name>.";
+      return false;
+    }
+    this->Table[static_cast<std::int32_t>(value)].Name = name;
+  }
+  return true;
+}
+
+/*
+ * ReadColors --
+ *   Sets the colour of each "<value> <red> <green> <blue>" line of 'path'.
+ *   Returns false with 'problem' set at the first line of another form.
+ */
+bool LabelNameTable::ReadColors(const std::string &path, std::string &problem)
+{
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+  {
+    problem = path + ": the label colours cannot be read.";
+    return false;
+  }
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number)
+  {
+    const std::string text = Trimmed(line);
+    if (text.empty() || text[0] == '#')
+    {
+      continue;
+    }
+    std::istringstream words(text);
+    long long value = 0;
+    int rgb[3] = { -1, -1, -1 };
+    std::string rest;
+    if (!(words >> value >> rgb[0] >> rgb[1] >> rgb[2]) || (words >> rest) || value < INT32_MIN ||
+        value > INT32_MAX || rgb[0] < 0 || rgb[0] > 255 || rgb[1] < 0 || rgb[1] > 255 ||
+        rgb[2] < 0 || rgb[2] > 255)
+    {
+      problem = path + ", line " + std::to_string(number) +
+                ": not of the form <value> <red> <green> <blue> (0 to 255).";
+      return false;
+    }
+    Entry &entry = this->Table[static_cast<std::int32_t>(value)];
+    entry.HasColor = true;
+    entry.Color = { static_cast<std::uint8_t>(rgb[0]), static_cast<std::uint8_t>(rgb[1]),
+                    static_cast<std::uint8_t>(rgb[2]) };
+  }
+  return true;
+}
+
+const LabelNameTable::Entry *LabelNameTable::Find(std::int32_t value) const
+{
+  auto found = this->Table.find(value);
+  return found == this->Table.end() ? nullptr : &found->second;
+}

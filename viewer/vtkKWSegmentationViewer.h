@@ -1,0 +1,104 @@
+#ifndef vtkKWSegmentationViewer_h
+#define vtkKWSegmentationViewer_h
+
+// A window that shows one segmentation over its target image: axial,
+// coronal and sagittal slice views with a linked crosshair, the overlay's
+// opacity, a line describing the voxel under the pointer, and, when the
+// study keeps the truth of the target, a toggle that marks where the
+// segmentation differs from it, with the mean Dice. A file that cannot be
+// shown is reported in the window itself.
+
+#include "SegmentationResult.h"
+#include "vtkKWTopLevel.h"
+
+#include <string>
+
+class vtkKWApplication;
+class vtkKWFrame;
+class vtkKWLabel;
+class vtkKWSliceView;
+struct Tcl_Interp;
+
+class vtkKWSegmentationViewer : public vtkKWTopLevel
+{
+  vtkTypeRevisionMacro(vtkKWSegmentationViewer, vtkKWTopLevel);
+
+public:
+  static vtkKWSegmentationViewer *New();
+
+  // Opens a new viewer window of 'app' on the segmentation header
+  // 'segmentationHeader' (<ID>_seg_000.hdr of a study). The window deletes
+  // itself when the user closes it or the interpreter goes. Never throws.
+  static void Open(vtkKWApplication *app, const std::string &segmentationHeader);
+
+  // Reads and shows the segmentation. Returns 1 on success; otherwise shows
+  // the problem in the window, empties the views and returns 0.
+  virtual int LoadSegmentation(const char *segmentationHeader);
+
+  // The views: 0 axial, 1 coronal, 2 sagittal; null before Create.
+  vtkKWSliceView *GetSliceView(int index) const;
+
+  // The texts shown: the problem or notes line, the hover line and the
+  // comparison line.
+  const char *GetMessageText() const { return this->MessageText.c_str(); }
+  const char *GetHoverText() const { return this->HoverText.c_str(); }
+  const char *GetComparisonText() const { return this->ComparisonText.c_str(); }
+  // The colour of the hover line's swatch, "#rrggbb", or "" when none.
+  const char *GetHoverColor() const { return this->HoverColor.c_str(); }
+
+  const SegmentationResult &GetResult() const { return this->Result; }
+
+  // Opacity of the overlay in 0..1, for every view and the slider.
+  virtual void SetOverlayOpacity(double opacity);
+  // Shows the differences from the truth instead of the labels; ignored
+  // without a truth.
+  virtual void SetShowDifference(int show);
+  int GetShowDifference() const { return this->ShowDifference; }
+
+  // Called by the views and the controls.
+  void HoverCallback(int i, int j, int k);
+  void CursorCallback(int i, int j, int k);
+  void WindowLevelCallback(double level, double width);
+  void OpacityCallback(double percent);
+  void DifferenceCallback();
+  void CloseCallback();
+
+  // Registers the class command of the viewer in 'interp' once.
+  static void RegisterScriptClass(Tcl_Interp *interp);
+
+protected:
+  vtkKWSegmentationViewer() = default;
+  ~vtkKWSegmentationViewer() override;
+
+  void CreateWidget() override;
+  void ShowMessage(const std::string &text, bool problem);
+  void ShowComparison();
+  void SetHover(const std::string &text, const std::string &color);
+
+  static void DeleteWhenIdle(void *clientData);
+  static void DeleteWithInterp(void *clientData, Tcl_Interp *interp);
+
+  SegmentationResult Result;
+  vtkKWFrame *ViewFrame = nullptr;
+  vtkKWFrame *ViewBoxes[3] = { nullptr, nullptr, nullptr };
+  vtkKWLabel *ViewTitles[3] = { nullptr, nullptr, nullptr };
+  vtkKWSliceView *Views[3] = { nullptr, nullptr, nullptr };
+  vtkKWLabel *MessageLabel = nullptr;
+  vtkKWFrame *ControlFrame = nullptr;
+  vtkKWLabel *ComparisonLabel = nullptr;
+  vtkKWFrame *HoverFrame = nullptr;
+  vtkKWLabel *HoverSwatch = nullptr;
+  vtkKWLabel *HoverLabel = nullptr;
+  std::string OpacityScale;
+  std::string DifferenceButton;
+  std::string DifferenceVariable;
+  std::string MessageText;
+  std::string HoverText;
+  std::string HoverColor;
+  std::string ComparisonText;
+  double OverlayOpacity = 0.5;
+  int ShowDifference = 0;
+  int OwnedByWindow = 0;
+};
+
+#endif
