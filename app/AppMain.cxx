@@ -6,9 +6,11 @@
 #include "QUILORIcon.h"
 #include "QUILORSettings.h"
 #include "QUILORVersion.h"
+#include "RunControls.h"
 #include "vtkKWApplication.h"
 #include "vtkKWQUILORGUI.h"
 #include "vtkKWQUILORGUITcl.h"
+#include "vtkKWSegmentationViewer.h"
 #include "vtkKWWindowBase.h"
 #include "vtkTclUtil.h"
 #include "vtksys/SystemTools.hxx"
@@ -169,6 +171,11 @@ int AppMain(int argc, char *argv[])
 
   gui->SetCurrentDirectory(g_cWorkingDirectory);
   gui->Run();
+  if (quilor::RunControls *controls = gui->GetRunControls())
+  {
+    controls->SetViewCallback(
+      [app](const std::string &header) { vtkKWSegmentationViewer::Open(app, header); });
+  }
 
   win->Display();
   app->Start();
