@@ -124,6 +124,15 @@ void CopyDirectoryText(char (&target)[1024], const std::string &text)
 
 } // namespace
 
+void ConnectResultViewer(vtkKWQUILORGUI *gui, vtkKWApplication *app)
+{
+  if (quilor::RunControls *controls = gui->GetRunControls())
+  {
+    controls->SetViewCallback(
+      [app](const std::string &header) { vtkKWSegmentationViewer::Open(app, header); });
+  }
+}
+
 int AppMain(int argc, char *argv[])
 {
   (void)argc;
@@ -171,11 +180,7 @@ int AppMain(int argc, char *argv[])
 
   gui->SetCurrentDirectory(g_cWorkingDirectory);
   gui->Run();
-  if (quilor::RunControls *controls = gui->GetRunControls())
-  {
-    controls->SetViewCallback(
-      [app](const std::string &header) { vtkKWSegmentationViewer::Open(app, header); });
-  }
+  ConnectResultViewer(gui, app);
 
   win->Display();
   app->Start();

@@ -9,4 +9,12 @@
 // interpreter cannot be created.
 int AppMain(int argc, char *argv[]);
 
+class vtkKWApplication;
+class vtkKWQUILORGUI;
+
+// Makes the View actions of the panel's run controls (View results in the
+// status bar, View in the log) open the result viewer of 'app'. Does nothing
+// before the panel's Run has made its controls.
+void ConnectResultViewer(vtkKWQUILORGUI *gui, vtkKWApplication *app);
+
 #endif

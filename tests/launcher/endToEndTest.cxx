@@ -2,6 +2,9 @@
 
 #include "TestPanel.h"
 
+#include "AppMain.h"
+#include "RunControls.h"
+
 #include "EngineRunner.h"
 
 #include "QUILORGlobals.h"
@@ -80,6 +83,25 @@ TEST(EndToEnd, LauncherSegmentsASmallStudy)
     nifti_image_free(image);
     nifti_image_free(labels);
   }
+
+  // View results in the status bar opens the viewer on the first
+  // segmentation, and View in the log on the one it stands beside.
+  ConnectResultViewer(gui, PanelEnvironment::App);
+  quilor::RunControls *controls = gui->GetRunControls();
+  const std::string viewers = "set r {}; foreach w [winfo children .] {"
+                              " if {[winfo class $w] eq {Toplevel} && [winfo ismapped $w]} {"
+                              " lappend r [wm title $w] } }; lsort $r";
+  Eval("update");
+  Eval(std::string(controls->GetViewResultsButtonName()) + " invoke");
+  controls->ShowLog();
+  Eval("update");
+  Eval(controls->GetLogViewButtonName(1) + " invoke");
+  Eval("update");
+  const std::string titles = Eval(viewers);
+  EXPECT_NE(titles.find("{QUILOR result: 11_seg_000.hdr over 11_cbq_000.hdr}"), std::string::npos)
+    << titles;
+  EXPECT_NE(titles.find("{QUILOR result: 12_seg_000.hdr over 12_cbq_000.hdr}"), std::string::npos)
+    << titles;
 
   gui->Delete();
   EXPECT_EQ(std::system((std::string("rm -rf '") + root + "'").c_str()), 0);
