@@ -4,10 +4,11 @@
 // The names and colours of a study's label values, read from two plain text
 // files beside the study:
 //
-//   labels.txt        "<value> <name>" per line
-//   label_colors.txt  "<value> <red> <green> <blue>" per line, each 0..255
+//   labels.tbl        "<value> <name>" per line
+//   label_colors.tbl  "<value> <red> <green> <blue>" per line, each 0..255
 //
-// Both are optional. Blank lines and lines starting with '#' are skipped; a
+// Their ending keeps them out of the file browser, which lists the .txt
+// files that may be ID lists. Both are optional. Blank lines and lines starting with '#' are skipped; a
 // name runs to the end of its line.
 
 #include <array>
@@ -18,8 +19,8 @@
 class LabelNameTable
 {
 public:
-  static constexpr const char kNamesFile[] = "labels.txt";
-  static constexpr const char kColorsFile[] = "label_colors.txt";
+  static constexpr const char kNamesFile[] = "labels.tbl";
+  static constexpr const char kColorsFile[] = "label_colors.tbl";
 
   struct Entry
   {

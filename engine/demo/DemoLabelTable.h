@@ -4,8 +4,8 @@
 // The label table of the demo study, beside its images: the names of the
 // aal atlas's labels and their colours, as the result viewer reads them.
 //
-//   labels.txt        one "<value> <name>" line per label
-//   label_colors.txt  one "<value> <red> <green> <blue>" line (0..255) per
+//   labels.tbl        one "<value> <name>" line per label
+//   label_colors.tbl  one "<value> <red> <green> <blue>" line (0..255) per
 //                     label that has a colour of its own
 
 #include <string>
@@ -16,8 +16,8 @@ namespace quilor
 class DemoLabelTable
 {
 public:
-  static constexpr const char kNamesFile[] = "labels.txt";
-  static constexpr const char kColorsFile[] = "label_colors.txt";
+  static constexpr const char kNamesFile[] = "labels.tbl";
+  static constexpr const char kColorsFile[] = "label_colors.tbl";
 
   // Returns the sources of the demo's table: aal.nii.txt ("<value> <name>
   // <code>" lines) and aal.nii.lut (256 reds, 256 greens, 256 blues) of the

@@ -93,8 +93,8 @@ TEST_F(DemoStudyTest, HoldsTwelveImagesTenAtlasesAndTheTruthOfTwo)
   }
   EXPECT_EQ(files.at("ids.txt"), expectedList);
   // The label table of the aal atlas: names and colours.
-  EXPECT_EQ(files.at("labels.txt").substr(0, 15), "1 Precentral_L\n");
-  EXPECT_EQ(files.count("label_colors.txt"), 1u);
+  EXPECT_EQ(files.at("labels.tbl").substr(0, 15), "1 Precentral_L\n");
+  EXPECT_EQ(files.count("label_colors.tbl"), 1u);
   EXPECT_EQ(files.size(), 1u + 1u + 12u * 2u + 12u * 2u + 2u);
 
   const NiftiPointer image(nifti_image_read((study->Path() + "01_cbq_000.hdr").c_str(), 0));

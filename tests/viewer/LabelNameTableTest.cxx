@@ -24,9 +24,9 @@ protected:
 
 TEST_F(LabelNameTableTest, ReadsNamesAndColoursInTheirPlainForms)
 {
-  WriteTextFile(Folder + "/labels.txt",
+  WriteTextFile(Folder + "/labels.tbl",
                 "# name table\r\n\r\n1 Precentral_L\r\n  2   Frontal Sup R  \n-3 Below\n");
-  WriteTextFile(Folder + "/label_colors.txt", "1 255 0 0\n# none for 2\n7 0 128 255\n");
+  WriteTextFile(Folder + "/label_colors.tbl", "1 255 0 0\n# none for 2\n7 0 128 255\n");
   LabelNameTable table;
   std::string problem;
   ASSERT_TRUE(table.Read(Folder, problem)) << problem;
@@ -58,12 +58,12 @@ TEST_F(LabelNameTableTest, ALineOfAnotherFormIsNamed)
     const char *Text;
     const char *Problem;
   } cases[] = {
-    { "labels.txt", "1 One\nTwo 2\n", "labels.txt, line 2: not of the form <value> <name>." },
-    { "labels.txt", "1\n", "labels.txt, line 1: not of the form <value> <name>." },
-    { "labels.txt", "99999999999 Big\n", "labels.txt, line 1: not of the form" },
-    { "label_colors.txt", "1 255 0\n", "label_colors.txt, line 1: not of the form <value> <red>" },
-    { "label_colors.txt", "1 256 0 0\n", "label_colors.txt, line 1:" },
-    { "label_colors.txt", "\n1 1 2 3 4\n", "label_colors.txt, line 2:" },
+    { "labels.tbl", "1 One\nTwo 2\n", "labels.tbl, line 2: not of the form <value> <name>." },
+    { "labels.tbl", "1\n", "labels.tbl, line 1: not of the form <value> <name>." },
+    { "labels.tbl", "99999999999 Big\n", "labels.tbl, line 1: not of the form" },
+    { "label_colors.tbl", "1 255 0\n", "label_colors.tbl, line 1: not of the form <value> <red>" },
+    { "label_colors.tbl", "1 256 0 0\n", "label_colors.tbl, line 1:" },
+    { "label_colors.tbl", "\n1 1 2 3 4\n", "label_colors.tbl, line 2:" },
   };
   for (const Case &c : cases)
   {

@@ -86,8 +86,8 @@ protected:
     WriteAnalyzePair(Study + "/02_seg_000.hdr", kSize, spacing, DT_UINT8,
                      Volume(SegmentationLabel));
     WriteAnalyzePair(Study + "/truth/02_seg_000.hdr", kSize, spacing, DT_UINT8, Volume(TruthLabel));
-    WriteTextFile(Study + "/labels.txt", "# aal\n1 Precentral_L\n2 Frontal Sup R\n");
-    WriteTextFile(Study + "/label_colors.txt", "1 255 0 0\n");
+    WriteTextFile(Study + "/labels.tbl", "# aal\n1 Precentral_L\n2 Frontal Sup R\n");
+    WriteTextFile(Study + "/label_colors.tbl", "1 255 0 0\n");
     Tk({ "set", "::bgerrors", "" });
   }
 
@@ -170,8 +170,8 @@ TEST_F(SegmentationViewerTest, HoverLineNamesTheLabelFromTheTable)
 
 TEST_F(SegmentationViewerTest, WithoutATableTheHoverLineGivesValuesOnly)
 {
-  std::filesystem::remove(Study + "/labels.txt");
-  std::filesystem::remove(Study + "/label_colors.txt");
+  std::filesystem::remove(Study + "/labels.tbl");
+  std::filesystem::remove(Study + "/label_colors.tbl");
   ASSERT_EQ(Show(Study + "/02_seg_000.hdr"), 1);
   EXPECT_EQ(HoverOver(0, { 0, 0, 1 }), "Voxel (0, 0, 1)   intensity 100   label 1   truth 1");
 }
