@@ -7,6 +7,8 @@
 #include "LauncherRun.h"
 
 #include "EngineRunner.h"
+#include "OutputToFiles.h"
+#include "TestFiles.h"
 #include "vtkKWFileBrowserWidget.h"
 #include "vtkKWFileListTable.h"
 #include "vtkKWPushButton.h"
@@ -35,55 +37,6 @@ namespace
 
 const char kFailed[] = "QUILOR failed!";
 const char kDone[] = "QUILOR is done successfully!";
-
-std::string ReadText(const std::string &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-long long FileSize(const std::string &path)
-{
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 ? static_cast<long long>(status.st_size) : -1;
-}
-
-// Points the standard output and error descriptors of this process at
-// files for its lifetime, and back afterwards.
-class OutputToFiles
-{
-public:
-  OutputToFiles(const std::string &out, const std::string &err)
-  {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    this->SavedOut = dup(1);
-    this->SavedErr = dup(2);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(o, 1);
-    dup2(e, 2);
-    close(o);
-    close(e);
-  }
-  ~OutputToFiles()
-  {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(this->SavedOut, 1);
-    dup2(this->SavedErr, 2);
-    close(this->SavedOut);
-    close(this->SavedErr);
-  }
-  OutputToFiles(const OutputToFiles &) = delete;
-  OutputToFiles &operator=(const OutputToFiles &) = delete;
-
-private:
-  int SavedOut = -1;
-  int SavedErr = -1;
-};
 
 // Runs 'work' as the user nobody when this process runs as root, whom
 // permissions do not stop; else as is. The saved IDs stay root's, so that

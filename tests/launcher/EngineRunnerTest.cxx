@@ -3,6 +3,8 @@
 // SIGTERM, and a runner whose own process is ended by a signal mid-run.
 
 #include "EngineRunner.h"
+#include "OutputToFiles.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +27,6 @@ namespace
 using quilor::EngineOutputParser;
 using quilor::EngineRunner;
 
-std::string ReadText(const std::string &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-long long FileSize(const std::string &path)
-{
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 ? static_cast<long long>(status.st_size) : -1;
-}
-
 // True while 'pid' runs; a zombie that waits to be reaped has ended.
 bool Alive(pid_t pid)
 {
@@ -50,38 +38,6 @@ bool Alive(pid_t pid)
   const std::size_t close = stat.rfind(')');
   return close == std::string::npos || stat.compare(close, 3, ") Z") != 0;
 }
-
-// Points descriptors 1 and 2 at files for its lifetime.
-class OutputToFiles
-{
-public:
-  OutputToFiles(const std::string &out, const std::string &err)
-  {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    this->SavedOut = dup(1);
-    this->SavedErr = dup(2);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(o, 1);
-    dup2(e, 2);
-    close(o);
-    close(e);
-  }
-  ~OutputToFiles()
-  {
-    dup2(this->SavedOut, 1);
-    dup2(this->SavedErr, 2);
-    close(this->SavedOut);
-    close(this->SavedErr);
-  }
-  OutputToFiles(const OutputToFiles &) = delete;
-  OutputToFiles &operator=(const OutputToFiles &) = delete;
-
-private:
-  int SavedOut = -1;
-  int SavedErr = -1;
-};
 
 class Runner : public ::testing::Test
 {

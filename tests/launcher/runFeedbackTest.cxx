@@ -6,7 +6,9 @@
 
 #include "LauncherRun.h"
 
+#include "OutputToFiles.h"
 #include "RunControls.h"
+#include "TestFiles.h"
 #include "vtkKWEntry.h"
 #include "vtkKWEntryWithLabel.h"
 #include "vtkKWFileBrowserWidget.h"
@@ -37,62 +39,6 @@ namespace
 const char kProgressStart[] =
   "<filter-start><filter-name>Registration</filter-name><filter-comment>Registering atlas 3 of "
   "10 to target 11</filter-comment></filter-start>";
-
-std::string ReadText(const std::string &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> Lines(const std::string &text)
-{
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line))
-  {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-long long FileSize(const std::string &path)
-{
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 ? static_cast<long long>(status.st_size) : -1;
-}
-
-// Points descriptors 1 and 2 at files for its lifetime.
-class DescriptorsToFiles
-{
-public:
-  DescriptorsToFiles(const std::string &out, const std::string &err)
-  {
-    this->SavedOut = dup(1);
-    this->SavedErr = dup(2);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(o, 1);
-    dup2(e, 2);
-    close(o);
-    close(e);
-  }
-  ~DescriptorsToFiles()
-  {
-    dup2(this->SavedOut, 1);
-    dup2(this->SavedErr, 2);
-    close(this->SavedOut);
-    close(this->SavedErr);
-  }
-  DescriptorsToFiles(const DescriptorsToFiles &) = delete;
-  DescriptorsToFiles &operator=(const DescriptorsToFiles &) = delete;
-
-private:
-  int SavedOut = -1;
-  int SavedErr = -1;
-};
 
 class RunFeedback : public LauncherRun
 {
@@ -178,7 +124,7 @@ TEST_F(RunFeedback, GarbageAndFloodsOnBothStreamsLeaveTheProgressReadable)
                     this->Probe(this->StatusBarScript()) + "exit 0\n");
   {
     // The floods go to files, where they arrive whole.
-    DescriptorsToFiles redirect(this->Root + "/stdout", this->Root + "/stderr");
+    OutputToFiles redirect(this->Root + "/stdout", this->Root + "/stderr");
     this->Press(this->List, "2");
   }
   EXPECT_EQ(FileSize(this->Root + "/stdout"), 3000000 + 40);
