@@ -1,6 +1,9 @@
+// The names and colours of label values, read from the tables beside a study.
+
 #include "LabelNameTable.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -23,6 +26,40 @@ std::string Trimmed(const std::string &line)
   }
   const auto last = line.find_last_not_of(" \t\r");
   return line.substr(first, last - first + 1);
+}
+
+/*
+ * ForEachLine --
+ *   Hands the words of each line of 'path' that is neither blank nor a
+ *   '#' comment to 'take'. Returns false with 'problem' set when the file
+ *   cannot be read (naming 'what' it holds) or at the first line that
+ *   'take' refuses (naming the 'form' expected).
+ */
+bool ForEachLine(const std::string &path, const char *what, const char *form,
+                 std::string &problem, const std::function<bool(std::istringstream &)> &take)
+{
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+  {
+    problem = path + ": the label " + what + " cannot be read.";
+    return false;
+  }
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number)
+  {
+    const std::string text = Trimmed(line);
+    if (text.empty() || text[0] == '#')
+    {
+      continue;
+    }
+    std::istringstream words(text);
+    if (!take(words))
+    {
+      problem = path + ", line " + std::to_string(number) + ": not of the form " + form + ".";
+      return false;
+    }
+  }
+  return true;
 }
 
 } // namespace
@@ -50,32 +87,17 @@ bool LabelNameTable::Read(const std::string &directory, std::string &problem)
  */
 bool LabelNameTable::ReadNames(const std::string &path, std::string &problem)
 {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-  {
-    problem = path + ": the label names cannot be read.";
-    return false;
-  }
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number)
-  {
-    const std::string text = Trimmed(line);
-    if (text.empty() || text[0] == '#')
-    {
-      continue;
-    }
-    std::istringstream words(text);
+  return ForEachLine(path, "names", "<value> <name>", problem, [this](std::istringstream &words) {
     long long value = 0;
     std::string name;
     if (!(words >> value) || value < INT32_MIN || value > INT32_MAX || !(words >> std::ws) ||
         !std::getline(words, name) || name.empty())
     {
-      problem = path + ", line " + std::to_string(number) + ": not of the form <value> <name>.";
       return false;
     }
     this->Table[static_cast<std::int32_t>(value)].Name = name;
-  }
-  return true;
+    return true;
+  });
 }
 
 /*
@@ -85,38 +107,24 @@ bool LabelNameTable::ReadNames(const std::string &path, std::string &problem)
  */
 bool LabelNameTable::ReadColors(const std::string &path, std::string &problem)
 {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-  {
-    problem = path + ": the label colours cannot be read.";
-    return false;
-  }
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number)
-  {
-    const std::string text = Trimmed(line);
-    if (text.empty() || text[0] == '#')
-    {
-      continue;
-    }
-    std::istringstream words(text);
-    long long value = 0;
-    int rgb[3] = { -1, -1, -1 };
-    std::string rest;
-    if (!(words >> value >> rgb[0] >> rgb[1] >> rgb[2]) || (words >> rest) || value < INT32_MIN ||
-        value > INT32_MAX || rgb[0] < 0 || rgb[0] > 255 || rgb[1] < 0 || rgb[1] > 255 ||
-        rgb[2] < 0 || rgb[2] > 255)
-    {
-      problem = path + ", line " + std::to_string(number) +
-                ": not of the form <value> <red> <green> <blue> (0 to 255).";
-      return false;
-    }
-    Entry &entry = this->Table[static_cast<std::int32_t>(value)];
-    entry.HasColor = true;
-    entry.Color = { static_cast<std::uint8_t>(rgb[0]), static_cast<std::uint8_t>(rgb[1]),
-                    static_cast<std::uint8_t>(rgb[2]) };
-  }
-  return true;
+  return ForEachLine(
+    path, "colours", "<value> <red> <green> <blue> (0 to 255)", problem,
+    [this](std::istringstream &words) {
+      long long value = 0;
+      int rgb[3] = { -1, -1, -1 };
+      std::string rest;
+      if (!(words >> value >> rgb[0] >> rgb[1] >> rgb[2]) || (words >> rest) ||
+          value < INT32_MIN || value > INT32_MAX || rgb[0] < 0 || rgb[0] > 255 || rgb[1] < 0 ||
+          rgb[1] > 255 || rgb[2] < 0 || rgb[2] > 255)
+      {
+        return false;
+      }
+      Entry &entry = this->Table[static_cast<std::int32_t>(value)];
+      entry.HasColor = true;
+      entry.Color = { static_cast<std::uint8_t>(rgb[0]), static_cast<std::uint8_t>(rgb[1]),
+                      static_cast<std::uint8_t>(rgb[2]) };
+      return true;
+    });
 }
 
 const LabelNameTable::Entry *LabelNameTable::Find(std::int32_t value) const
