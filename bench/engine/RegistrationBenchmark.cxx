@@ -1,15 +1,16 @@
 // registration_benchmark <voxel size mm> <atlases> <targets> [--short | --quick]
 //
-// Makes the demo study at the voxel size in a scratch folder, moves each of
-// the first <targets> targets (image and true labels together) by several
-// shifts, rotations and scales, aligns <atlases> atlases to every moved copy
-// and fuses them by patch-based fusion, and prints mean Dice against the
-// moved truth and seconds per target for registration none, affine and
-// affine+deformable, and for Debian's elastix (affine, then B-spline) with
-// the same fusion, when elastix is on PATH. Atlas-target pairs run side by
-// side, one thread each, on every core; elastix runs one pair after the
-// other on every core. --quick keeps two motions; --short keeps them and the
-// affine stage alone, without elastix.
+// Makes the demo study at the voxel size in a scratch folder, and again with
+// the first <targets> targets moved by several shifts, rotations and scales
+// (drawn by the generator in the moved pose, image and true labels
+// together), aligns <atlases> atlases to every moved copy and fuses them by
+// patch-based fusion, and prints mean Dice against the moved truth and
+// seconds per target for registration none, affine and affine+deformable,
+// and for Debian's elastix (affine, then B-spline) with the same fusion,
+// when elastix is on PATH. Atlas-target pairs run side by side, one thread
+// each, on every core; elastix runs one pair after the other on one thread.
+// --quick keeps two motions; --short keeps them and the affine stage alone,
+// without elastix.
 
 #include "AtlasLibrary.h"
 #include "AtlasRegistration.h"
@@ -20,14 +21,10 @@
 #include "PatchBasedFusion.h"
 #include "Study.h"
 
-#include <itkAffineTransform.h>
 #include <itkImage.h>
 #include <itkImageFileReader.h>
 #include <itkImageFileWriter.h>
-#include <itkLinearInterpolateImageFunction.h>
 #include <itkMetaImageIO.h>
-#include <itkNearestNeighborInterpolateImageFunction.h>
-#include <itkResampleImageFilter.h>
 
 #include <unistd.h>
 
@@ -50,12 +47,9 @@ using quilor::ImageGeometry;
 using quilor::Volume;
 using Image = itk::Image<float, 3>;
 using LabelImage = itk::Image<std::int32_t, 3>;
-using Affine = itk::AffineTransform<double, 3>;
 
-constexpr double kPi = 3.14159265358979323846;
-
-// A motion of a target about its centre: rotation about z, then scale, then
-// shift.
+// A motion of a target about its grid's centre: rotation about z, then
+// scale, then shift.
 struct Motion
 {
   const char *Name;
@@ -109,38 +103,6 @@ template <typename T, typename ItkImage> Volume<T> FromItk(const ItkImage &image
   std::copy(image.GetBufferPointer(), image.GetBufferPointer() + volume.VoxelCount(),
             volume.Data());
   return volume;
-}
-
-// Returns volume moved by motion on its own grid: image linearly, labels by
-// nearest neighbour.
-template <typename T, typename Interpolator>
-Volume<T> Move(const Volume<T> &volume, const ImageGeometry &geometry, const Motion &motion)
-{
-  using ItkImage = itk::Image<T, 3>;
-  const typename ItkImage::Pointer image = ToItk<ItkImage>(volume, geometry);
-  // The resampler maps output points to input points: the inverse motion.
-  Affine::Pointer forward = Affine::New();
-  Affine::InputPointType centre;
-  for (unsigned a = 0; a < 3; ++a)
-    centre[a] = geometry.Origin[a] + geometry.Spacing[a] * (volume.Size()[a] - 1) / 2.0;
-  forward->SetCenter(centre);
-  forward->Rotate(0, 1, motion.Degrees * kPi / 180.0);
-  forward->Scale(motion.Scale);
-  Affine::OutputVectorType shift;
-  for (unsigned a = 0; a < 3; ++a)
-    shift[a] = motion.Shift[a];
-  forward->Translate(shift);
-  Affine::Pointer inverse = Affine::New();
-  forward->GetInverse(inverse);
-  using Filter = itk::ResampleImageFilter<ItkImage, ItkImage, double>;
-  typename Filter::Pointer filter = Filter::New();
-  filter->SetInput(image);
-  filter->SetTransform(inverse);
-  filter->SetInterpolator(Interpolator::New());
-  filter->SetOutputParametersFromImage(image);
-  filter->SetDefaultPixelValue(0);
-  filter->Update();
-  return FromItk<T>(*filter->GetOutput());
 }
 
 // The standard two-stage elastix set: affine, then B-spline, both by Mattes
@@ -325,6 +287,7 @@ int Run(int argc, char **argv)
   } cleanup{ scratch };
   quilor::DemoStudyGenerator::Options options = quilor::DemoStudyGenerator::DefaultOptions();
   options.VoxelSize = voxelSize;
+  options.ImageCount = options.AtlasCount + targetCount;
   quilor::DemoStudyGenerator(options).Generate((scratch / "study").string());
 
   // The study's first atlasCount atlases and first targetCount targets.
@@ -384,18 +347,21 @@ int Run(int argc, char **argv)
   int rows = 0;
   for (const Motion *motion : motions)
   {
+    const fs::path movedStudy = scratch / ("moved-" + std::to_string(rows));
+    options.TargetShift = { motion->Shift[0], motion->Shift[1], motion->Shift[2] };
+    options.TargetTurn = motion->Degrees;
+    options.TargetScale = motion->Scale;
+    quilor::DemoStudyGenerator(options).Generate(movedStudy.string());
+    const quilor::Study moved =
+      quilor::Study::Open((movedStudy / "ids.txt").string(), "10", false);
     for (int t = 0; t < targetCount; ++t)
     {
-      const quilor::Study::Entry &target = study.Targets()[t];
+      const quilor::Study::Entry &target = moved.Targets()[t];
       const ImageGeometry geometry = target.Image.Geometry();
-      const Volume<float> image = Move<float, itk::LinearInterpolateImageFunction<Image, double>>(
-        target.Image.ReadIntensities(), geometry, *motion);
+      const Volume<float> image = target.Image.ReadIntensities();
       const Volume<std::int32_t> truth =
-        Move<std::int32_t, itk::NearestNeighborInterpolateImageFunction<LabelImage, double>>(
-          quilor::AnalyzeImage::Open(
-            (scratch / "study" / "truth" / (target.ID + "_seg_000.hdr")).string())
-            .ReadLabels(),
-          geometry, *motion);
+        quilor::AnalyzeImage::Open((movedStudy / "truth" / (target.ID + "_seg_000.hdr")).string())
+          .ReadLabels();
       std::vector<Row> row(columns);
 
       auto fuse = [&](const std::vector<Volume<float>> &i,

@@ -1,5 +1,7 @@
 #include "ParallelLoop.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -17,6 +19,13 @@ unsigned ParallelLoop::ThreadCount(unsigned requested)
   if (requested > 0)
   {
     return requested;
+  }
+  // The cores this process may run on, which a CPU set or a cluster's task
+  // may make fewer than the machine's.
+  cpu_set_t usable;
+  if (sched_getaffinity(0, sizeof usable, &usable) == 0 && CPU_COUNT(&usable) > 0)
+  {
+    return static_cast<unsigned>(CPU_COUNT(&usable));
   }
   return std::max(1u, std::thread::hardware_concurrency());
 }

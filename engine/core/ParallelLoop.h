@@ -21,7 +21,7 @@ public:
   using Progress = std::function<void(double fraction)>;
 
   // Returns the number of worker threads that Run uses for the request:
-  // 0 means every core the machine has.
+  // 0 means every core this process may run on.
   static unsigned ThreadCount(unsigned requested);
 
   // Runs body for every item in [0, count) on ThreadCount(threads) threads

@@ -107,6 +107,41 @@ struct HeadPose
   }
 };
 
+// A motion of a head about a centre: a turn about the z axis, a scale, then a
+// shift, in millimetres.
+class TargetMotion
+{
+public:
+  TargetMotion(const Point &centre, const Point &shift, double degrees, double scale)
+      : centre_(centre)
+      , shift_(shift)
+      , cosine_(std::cos(degrees * 3.14159265358979 / 180.0))
+      , sine_(std::sin(degrees * 3.14159265358979 / 180.0))
+      , scale_(scale)
+      , identity_(degrees == 0.0 && scale == 1.0 && shift == Point{ 0, 0, 0 })
+  {}
+
+  bool IsIdentity() const { return identity_; }
+
+  // Returns the point that the motion takes to p.
+  Point Undo(const Point &p) const
+  {
+    const double x = (p[0] - shift_[0] - centre_[0]) / scale_;
+    const double y = (p[1] - shift_[1] - centre_[1]) / scale_;
+    const double z = (p[2] - shift_[2] - centre_[2]) / scale_;
+    return { centre_[0] + cosine_ * x + sine_ * y, centre_[1] - sine_ * x + cosine_ * y,
+             centre_[2] + z };
+  }
+
+private:
+  Point centre_;
+  Point shift_;
+  double cosine_;
+  double sine_;
+  double scale_;
+  bool identity_;
+};
+
 // Returns the voxels of the NIfTI or Analyze image at path as floats.
 Volume<float> ReadTemplate(const std::string &path)
 {
@@ -295,6 +330,9 @@ void DemoStudyGenerator::Generate(const std::string &directory) const
   const Point centre{ origin + (size[0] - 1) * voxel / 2.0, origin + (size[1] - 1) * voxel / 2.0,
                       origin + (size[2] - 1) * voxel / 2.0 };
 
+  const TargetMotion motion(centre, options_.TargetShift, options_.TargetTurn,
+                            options_.TargetScale);
+
   namespace fs = std::filesystem;
   const fs::path root(directory);
   const fs::path truth = root / kTruthDirectory;
@@ -322,6 +360,7 @@ void DemoStudyGenerator::Generate(const std::string &directory) const
     const Volume<float> uz = warpZ.Sample(size, voxel, origin);
     const Volume<float> field = bias.Sample(size, voxel, origin);
 
+    const bool moved = index >= options_.AtlasCount && !motion.IsIdentity();
     Volume<float> image(size);
     Volume<float> segmentation(size);
     for (int z = 0; z < size[2]; ++z)
@@ -330,9 +369,17 @@ void DemoStudyGenerator::Generate(const std::string &directory) const
         {
           // Position in template millimetres (= template voxels): the
           // deformation, then the head's pose.
-          const auto [px, py, pz] =
-            pose.Apply({ origin + x * voxel + ux(x, y, z), origin + y * voxel + uy(x, y, z),
-                         origin + z * voxel + uz(x, y, z) });
+          Point p{ origin + x * voxel, origin + y * voxel, origin + z * voxel };
+          if (moved)
+          {
+            p = motion.Undo(p);
+            p = { p[0] + warpX.At(p), p[1] + warpY.At(p), p[2] + warpZ.At(p) };
+          }
+          else
+          {
+            p = { p[0] + ux(x, y, z), p[1] + uy(x, y, z), p[2] + uz(x, y, z) };
+          }
+          const auto [px, py, pz] = pose.Apply(p);
           const double value =
             Trilinear(coarse, (px - origin) / voxel, (py - origin) / voxel, (pz - origin) / voxel);
           const double shaded = brightest * std::pow(std::max(0.0, value) / brightest, gamma);

@@ -14,6 +14,7 @@
 
 #include "Volume.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,14 @@ public:
     int ImageCount = 12;
     int AtlasCount = 10;
     std::uint32_t Seed = 20070913;
+    // A motion of every target's head on top of its own pose, about the
+    // centre of the grid: a rotation by TargetTurn degrees about the z axis,
+    // a scale by TargetScale, then a shift by TargetShift millimetres. The
+    // target is scanned moved, so its image and true labels are drawn in
+    // the moved pose, not resampled; the atlases keep their poses.
+    std::array<double, 3> TargetShift{ 0, 0, 0 };
+    double TargetTurn = 0.0;
+    double TargetScale = 1.0;
   };
 
   static constexpr const char kIDListName[] = "ids.txt";

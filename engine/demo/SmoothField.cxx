@@ -1,5 +1,6 @@
 #include "SmoothField.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quilor
@@ -31,6 +32,14 @@ Span SpanAt(double position, double spacing)
   return span;
 }
 
+// Returns the span of position clamped to the controls along an axis.
+Span ClampedSpanAt(double position, double spacing, int controls)
+{
+  Span span = SpanAt(position, spacing);
+  span.First = std::max(0, std::min(span.First, controls - 4));
+  return span;
+}
+
 } // namespace
 
 SmoothField::SmoothField(const std::array<double, 3> &extent, double spacing, double amplitude,
@@ -55,9 +64,7 @@ Volume<float> SmoothField::Sample(const GridSize &size, double voxelSize, double
   {
     for (int i = 0; i < size[axis]; ++i)
     {
-      Span span = SpanAt(origin + i * voxelSize, spacing_);
-      span.First = std::max(0, std::min(span.First, controls_[axis] - 4));
-      spans[axis].push_back(span);
+      spans[axis].push_back(ClampedSpanAt(origin + i * voxelSize, spacing_, controls_[axis]));
     }
   }
   // Contract x, then y, then z.
@@ -97,6 +104,25 @@ Volume<float> SmoothField::Sample(const GridSize &size, double voxelSize, double
         field(x, y, z) = static_cast<float>(sum);
       }
   return field;
+}
+
+double SmoothField::At(const std::array<double, 3> &p) const
+{
+  const Span sx = ClampedSpanAt(p[0], spacing_, controls_[0]);
+  const Span sy = ClampedSpanAt(p[1], spacing_, controls_[1]);
+  const Span sz = ClampedSpanAt(p[2], spacing_, controls_[2]);
+  const std::size_t cx = controls_[0], cy = controls_[1];
+  double sum = 0.0;
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < 4; ++j)
+    {
+      const std::size_t row = ((static_cast<std::size_t>(sz.First) + k) * cy + sy.First + j) * cx;
+      double alongX = 0.0;
+      for (int i = 0; i < 4; ++i)
+        alongX += sx.Weight[i] * values_[row + sx.First + i];
+      sum += sz.Weight[k] * sy.Weight[j] * alongX;
+    }
+  return sum;
 }
 
 } // namespace quilor

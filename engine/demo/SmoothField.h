@@ -26,6 +26,10 @@ public:
   // millimetres wide, whose first voxel's centre lies at origin millimetres.
   Volume<float> Sample(const GridSize &size, double voxelSize, double origin) const;
 
+  // Returns the field at the point p, in the millimetres of Sample's
+  // positions.
+  double At(const std::array<double, 3> &p) const;
+
 private:
   double spacing_;
   GridSize controls_;

@@ -1,9 +1,12 @@
 // The demo study generator in its small form, and the engine run on what it
-// makes: the layout of the study, its repeatability, and segmentations that
-// agree with the kept true labels.
+// makes: the layout of the study, its repeatability, segmentations that
+// agree with the kept true labels, and targets drawn in a moved pose.
 
 #include "CommandRun.h"
+#include "DemoStudyGenerator.h"
+#include "RandomStream.h"
 #include "ScratchDirectory.h"
+#include "SmoothField.h"
 
 #include <nifti1_io.h>
 
@@ -138,6 +141,72 @@ TEST_F(DemoStudyTest, EngineSegmentsTheTargetsCloseToTheirTruth)
     // At 8 mm the atlas regions are a few voxels each; well below 1, but
     // far above what a wrong placement or a mixed-up label would give.
     EXPECT_GT(MeanDice(*result, *truth), 0.5) << id;
+  }
+}
+
+// The field at a point is the field that Sample gives at the voxel there.
+TEST(SmoothFieldTest, AtAgreesWithSampleOnTheGrid)
+{
+  RandomStream random(7);
+  const SmoothField field({ 100, 80, 60 }, 24.0, 2.0, random);
+  const GridSize size{ 26, 21, 16 };
+  const Volume<float> sampled = field.Sample(size, 4.0, 1.5);
+  for (int z = 0; z < size[2]; z += 3)
+    for (int y = 0; y < size[1]; y += 2)
+      for (int x = 0; x < size[0]; ++x)
+        ASSERT_NEAR(field.At({ 1.5 + 4.0 * x, 1.5 + 4.0 * y, 1.5 + 4.0 * z }), sampled(x, y, z),
+                    1e-5)
+          << x << " " << y << " " << z;
+}
+
+// A target moved by whole voxels shows the labels of the unmoved target
+// shifted by those voxels; the atlases are the same files.
+TEST(DemoTargetMotionTest, AWholeVoxelShiftMovesTheTargetsLabelsAndNothingElse)
+{
+  DemoStudyGenerator::Options options = DemoStudyGenerator::DefaultOptions();
+  options.VoxelSize = 8;
+  const ScratchDirectory still;
+  DemoStudyGenerator(options).Generate(still.Path());
+  options.TargetShift = { 16, 0, -8 };
+  const ScratchDirectory moved;
+  DemoStudyGenerator(options).Generate(moved.Path());
+
+  const auto before = still.Snapshot();
+  const auto after = moved.Snapshot();
+  for (const auto &[name, bytes] : before)
+  {
+    if (name.rfind("truth/", 0) != 0 && name.rfind("11_", 0) != 0 && name.rfind("12_", 0) != 0)
+    {
+      EXPECT_TRUE(after.at(name) == bytes) << name << " changed";
+    }
+  }
+  for (const char *id : { "11", "12" })
+  {
+    const std::string name = std::string("truth/") + id + "_seg_000.hdr";
+    const NiftiPointer a(nifti_image_read((still.Path() + name).c_str(), 1));
+    const NiftiPointer b(nifti_image_read((moved.Path() + name).c_str(), 1));
+    ASSERT_TRUE(a && b) << id;
+    const auto *p = static_cast<const unsigned char *>(a->data);
+    const auto *q = static_cast<const unsigned char *>(b->data);
+    const int nx = a->nx, ny = a->ny, nz = a->nz;
+    // Voxel (x, y, z) of the still target is voxel (x + 2, y, z - 1) of
+    // the moved one.
+    int same = 0, labelled = 0;
+    for (int z = 1; z < nz; ++z)
+      for (int y = 0; y < ny; ++y)
+        for (int x = 0; x + 2 < nx; ++x)
+        {
+          const unsigned char was = p[(z * ny + y) * nx + x];
+          if (was != 0)
+          {
+            ++labelled;
+            same += q[((z - 1) * ny + y) * nx + x + 2] == was;
+          }
+        }
+    ASSERT_GT(labelled, 1000) << id;
+    EXPECT_GT(same, labelled * 0.995) << id << ": " << same << " of " << labelled;
+    const std::string image = std::string(id) + "_cbq_000.img";
+    EXPECT_FALSE(after.at(image) == before.at(image)) << id;
   }
 }
 

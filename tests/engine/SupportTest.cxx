@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <regex>
 #include <sstream>
@@ -41,6 +43,27 @@ TEST(ParallelLoopTest, EveryItemRunsOnceOnAWorkerOfItsOwn)
   EXPECT_TRUE(workerInRange);
   EXPECT_GE(ParallelLoop::ThreadCount(0), 1u);
   EXPECT_EQ(ParallelLoop::ThreadCount(3), 3u);
+}
+
+// Every core means every core the process may use: pinned to one core, the
+// loop runs one worker.
+TEST(ParallelLoopTest, EveryCoreMeansTheCoresOfTheProcess)
+{
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &all))
+  {
+    ++first;
+  }
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const unsigned pinned = ParallelLoop::ThreadCount(0);
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(pinned, 1u);
+  EXPECT_EQ(ParallelLoop::ThreadCount(0), static_cast<unsigned>(CPU_COUNT(&all)));
 }
 
 TEST(ParallelLoopTest, ExceptionOfAnItemReachesTheCaller)
