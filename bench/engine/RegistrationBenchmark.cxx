@@ -1,4 +1,5 @@
-// registration_benchmark <voxel size mm> <atlases> <targets> [--short | --quick]
+// registration_benchmark <voxel size mm> <atlases> <targets>
+//                        [--short | --quick | --similarity]
 //
 // Makes the demo study at the voxel size in a scratch folder, and again with
 // the first <targets> targets moved by several shifts, rotations and scales
@@ -10,7 +11,11 @@
 // when elastix is on PATH. Atlas-target pairs run side by side, one thread
 // each, on every core; elastix runs one pair after the other on one thread.
 // --quick keeps two motions; --short keeps them and the affine stage alone,
-// without elastix.
+// without elastix. --similarity prints instead, for motions up to far
+// beyond a head's pose and for a target of noise, the similarity of each
+// atlas-target pair before and after the affine stage beside the Dice of
+// that atlas's labels alone: the measurement behind the least similarity
+// that counts a pair as aligned.
 
 #include "AtlasLibrary.h"
 #include "AtlasRegistration.h"
@@ -19,6 +24,7 @@
 #include "LabelOverlap.h"
 #include "ParallelLoop.h"
 #include "PatchBasedFusion.h"
+#include "RandomStream.h"
 #include "Study.h"
 
 #include <itkImage.h>
@@ -35,6 +41,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -250,6 +257,139 @@ Aligned RunElastix(const std::string &folder, const std::string &fixed, const st
   return out;
 }
 
+// Motions for the similarity table: a head's pose and far beyond.
+const Motion kFarMotions[] = {
+  { "aligned", { 0, 0, 0 }, 0, 1.0 },         { "shift 20 mm", { 12, 12, -10 }, 0, 1.0 },
+  { "shift 40 mm", { 24, 24, -20 }, 0, 1.0 }, { "shift 80 mm", { 48, 48, -40 }, 0, 1.0 },
+  { "rotation 30 deg", { 0, 0, 0 }, 30, 1.0 }, { "rotation 90 deg", { 0, 0, 0 }, 90, 1.0 },
+  { "rotation 180 deg", { 0, 0, 0 }, 180, 1.0 }, { "scale 0.70", { 0, 0, 0 }, 0, 0.7 },
+};
+
+// Similarity and single-atlas Dice of the pairs of one target, before (none)
+// and after the affine stage.
+struct PairFigures
+{
+  double Similarity[2] = { 0, 0 };
+  double Dice[2] = { 0, 0 };
+};
+
+// Prints the line of a target: mean, least and most similarity, and mean
+// and least Dice, for none and affine, and how many pairs fall below the
+// default least similarity after the affine stage.
+void PrintSimilarityLine(const std::string &motion, const std::string &target, double self,
+                         const std::vector<PairFigures> &pairs, bool withTruth)
+{
+  std::printf("%-17s %-6s %6.3f", motion.c_str(), target.c_str(), self);
+  const double least =
+    AtlasRegistration::DefaultLeastSimilarity(AtlasRegistration::Metric::MutualInformation);
+  int below = 0;
+  for (int stage = 0; stage < 2; ++stage)
+  {
+    double sum = 0, low = 1e300, high = -1e300, dice = 0, lowDice = 1;
+    for (const PairFigures &pair : pairs)
+    {
+      const double value = std::isfinite(pair.Similarity[stage]) ? pair.Similarity[stage] : -1.0;
+      sum += value / pairs.size();
+      low = std::min(low, value);
+      high = std::max(high, value);
+      dice += pair.Dice[stage] / pairs.size();
+      lowDice = std::min(lowDice, pair.Dice[stage]);
+      if (stage == 1 && !(pair.Similarity[stage] >= least))
+        ++below;
+    }
+    std::printf(" | %6.3f %6.3f %6.3f", sum, low, high);
+    if (withTruth)
+      std::printf(" %6.3f %6.3f", dice, lowDice);
+    else
+      std::printf(" %6s %6s", "-", "-");
+  }
+  std::printf(" | %d\n", below);
+  std::fflush(stdout);
+}
+
+// Prints the similarity table for the atlases against the first
+// targetCount targets of studies moved by kFarMotions, and a target of
+// noise; -1 stands for too little overlap.
+void PrintSimilarityTable(quilor::DemoStudyGenerator::Options options, int targetCount,
+                          const std::filesystem::path &scratch,
+                          const std::vector<Volume<float>> &images,
+                          const std::vector<Volume<std::int32_t>> &labels,
+                          const std::vector<ImageGeometry> &geometries)
+{
+  std::printf("Similarity of each atlas-target pair at the identity (none) and after the "
+              "affine stage: its mutual information as a share of the target's own (self, in "
+              "nats), -1 for too little overlap; and the Dice of that atlas's labels alone. The "
+              "last column counts pairs below the default least similarity %.2f after the "
+              "affine stage.\n",
+              AtlasRegistration::DefaultLeastSimilarity(
+                AtlasRegistration::Metric::MutualInformation));
+  std::printf("%-17s %-6s %6s | %-34s | %-34s | %s\n", "motion", "target", "self", "none",
+              "affine", "below");
+  std::printf("%-17s %-6s %6s | %6s %6s %6s %6s %6s | %6s %6s %6s %6s %6s |\n", "", "", "", "mean", "least",
+              "most", "Dice", "least", "mean", "least", "most", "Dice", "least");
+  const std::size_t atlasCount = images.size();
+  auto self = [&](const Volume<float> &image, const ImageGeometry &geometry) {
+    AtlasRegistration::Settings settings;
+    settings.Stages = AtlasRegistration::Mode::None;
+    settings.LeastSimilarity = -std::numeric_limits<double>::infinity();
+    const Volume<std::int32_t> none(image.Size(), 0);
+    return AtlasRegistration::Register(settings, { image, geometry }, { image, geometry }, none)
+      .Similarity;
+  };
+  auto figures = [&](const Volume<float> &image, const ImageGeometry &geometry,
+                     const Volume<std::int32_t> *truth) {
+    std::vector<PairFigures> pairs(atlasCount);
+    quilor::ParallelLoop::Run(atlasCount, 0, [&](std::size_t a, unsigned) {
+      const AtlasRegistration::Mode stages[] = { AtlasRegistration::Mode::None,
+                                                 AtlasRegistration::Mode::Affine };
+      for (int stage = 0; stage < 2; ++stage)
+      {
+        AtlasRegistration::Settings settings;
+        settings.Stages = stages[stage];
+        settings.LeastSimilarity = -std::numeric_limits<double>::infinity();
+        const AtlasRegistration::Result result = AtlasRegistration::Register(
+          settings, { image, geometry }, { images[a], geometries[a] }, labels[a]);
+        pairs[a].Similarity[stage] = result.Similarity;
+        if (truth && result.Aligned)
+          pairs[a].Dice[stage] = quilor::LabelOverlap::MeanDice(result.Labels, *truth);
+      }
+    });
+    return pairs;
+  };
+  int number = 0;
+  for (const Motion &motion : kFarMotions)
+  {
+    const std::filesystem::path movedStudy = scratch / ("far-" + std::to_string(number++));
+    options.TargetShift = { motion.Shift[0], motion.Shift[1], motion.Shift[2] };
+    options.TargetTurn = motion.Degrees;
+    options.TargetScale = motion.Scale;
+    quilor::DemoStudyGenerator(options).Generate(movedStudy.string());
+    const quilor::Study moved =
+      quilor::Study::Open((movedStudy / "ids.txt").string(), "10", false);
+    for (int t = 0; t < targetCount; ++t)
+    {
+      const quilor::Study::Entry &target = moved.Targets()[t];
+      const Volume<std::int32_t> truth =
+        quilor::AnalyzeImage::Open((movedStudy / "truth" / (target.ID + "_seg_000.hdr")).string())
+          .ReadLabels();
+      const Volume<float> image = target.Image.ReadIntensities();
+      PrintSimilarityLine(motion.Name, target.ID, self(image, target.Image.Geometry()),
+                          figures(image, target.Image.Geometry(), &truth), true);
+    }
+  }
+  // Noise in the value range of the first target, on its grid.
+  const quilor::Study still =
+    quilor::Study::Open((scratch / "study" / "ids.txt").string(), "10", false);
+  const quilor::Study::Entry &first = still.Targets()[0];
+  Volume<float> noise = first.Image.ReadIntensities();
+  const float brightest = *std::max_element(noise.Values().begin(), noise.Values().end());
+  quilor::RandomStream random(5);
+  for (float &value : noise.Values())
+    value = static_cast<float>(random.Uniform(0.0, brightest));
+  PrintSimilarityLine("noise", first.ID, self(noise, first.Image.Geometry()),
+                      figures(noise, first.Image.Geometry(), nullptr), false);
+}
+
 struct Row
 {
   double Dice = 0.0;
@@ -263,7 +403,7 @@ int Run(int argc, char **argv)
   if (argc < 4 || argc > 5)
   {
     std::cerr << "Usage: registration_benchmark <voxel size mm> <atlases> <targets> "
-                 "[--short | --quick]\n";
+                 "[--short | --quick | --similarity]\n";
     return 2;
   }
   const int voxelSize = std::max(1, std::atoi(argv[1]));
@@ -272,6 +412,7 @@ int Run(int argc, char **argv)
   const std::string form = argc == 5 ? argv[4] : "";
   const bool isShort = form == "--short";
   const bool isQuick = form == "--quick";
+  const bool isSimilarity = form == "--similarity";
 
   namespace fs = std::filesystem;
   const fs::path scratch =
@@ -302,6 +443,12 @@ int Run(int argc, char **argv)
     images.push_back(atlas.Image.ReadIntensities());
     labels.push_back(atlas.Segmentation->ReadLabels());
     geometries.push_back(atlas.Image.Geometry());
+  }
+  if (isSimilarity)
+  {
+    AtlasRegistration::UseOneThreadEach();
+    PrintSimilarityTable(options, targetCount, scratch, images, labels, geometries);
+    return 0;
   }
   const bool withElastix = !isShort && !quilor::ChildProcess::FindOnPath("elastix").empty() &&
                            !quilor::ChildProcess::FindOnPath("transformix").empty();

@@ -6,7 +6,9 @@
 #   bench/engine/run.sh [atlas count] [repeats]
 #       the fusion benchmark on the demo study, then the registration
 #       benchmark (moved targets, none / affine / affine+deformable beside
-#       elastix) at 2 mm and at 1 mm with 10 atlases and both targets
+#       elastix) at 2 mm and at 1 mm with 10 atlases and both targets, and
+#       its similarity table at 2 mm and at 8 mm (what an atlas keeps of the
+#       target's information when aligned well and when left in a wrong pose)
 #   bench/engine/run.sh --short
 #       the registration benchmark at 8 mm with 2 atlases, 1 target and two
 #       motions, without elastix: a pass of seconds that keeps it working
@@ -53,3 +55,5 @@ study="$build/demo-study"
 "$build/bench/engine/engine_benchmark" "$study" "$@"
 "$build/bench/engine/registration_benchmark" 2 10 2
 "$build/bench/engine/registration_benchmark" 1 10 2
+"$build/bench/engine/registration_benchmark" 2 10 2 --similarity
+"$build/bench/engine/registration_benchmark" 8 10 2 --similarity

@@ -12,7 +12,7 @@
 //   metric        = mattes | correlation  (default mattes)
 //   levels        = 1 .. 5                (default 3)
 //   iterations    = 1 .. 1000             (default 100, per level and stage)
-//   least_similarity = a number            (default 0.1 for mattes, 0.2 for correlation)
+//   least_similarity = a number            (default 0.5 for mattes, 0.2 for correlation)
 // and the keys of ClusterSettings, which choose where the targets run.
 
 #include "AtlasRegistration.h"

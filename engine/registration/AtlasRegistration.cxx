@@ -49,6 +49,9 @@ constexpr double kControlPointSpacing = 24.0;
 constexpr double kSamples = 50000.0;
 constexpr double kLeastShare = 0.05;
 constexpr int kSamplingSeed = 121;
+// Mutual information of a target with itself, in nats, below which it holds
+// nothing to align to.
+constexpr double kLeastOwnInformation = 1e-3;
 
 template <typename ItkImage, typename T>
 typename ItkImage::Pointer ToItk(const Volume<T> &volume, const ImageGeometry &geometry)
@@ -305,7 +308,10 @@ typename ItkImage::Pointer Resample(const typename ItkImage::Pointer &moving,
 
 double AtlasRegistration::DefaultLeastSimilarity(Metric metric)
 {
-  return metric == Metric::Correlation ? 0.2 : 0.1;
+  // On the demo study, atlases aligned well keep 0.6 or more of the target's
+  // own mutual information; registrations that end in a wrong pose (a head
+  // turned by 30 to 180 degrees) keep at most 0.39 at 2 mm, 0.52 at 8 mm.
+  return metric == Metric::Correlation ? 0.2 : 0.5;
 }
 
 void AtlasRegistration::UseOneThreadEach()
@@ -367,6 +373,18 @@ AtlasRegistration::Result AtlasRegistration::Register(const Settings &settings,
       transform->AddTransform(AffineTransform::New());
     }
     result.Similarity = Similarity(settings.Similarity, fixed, moving, transform);
+    if (settings.Similarity == Metric::MutualInformation && std::isfinite(result.Similarity))
+    {
+      CompositeTransform::Pointer identity = CompositeTransform::New();
+      identity->AddTransform(AffineTransform::New());
+      const double own = Similarity(settings.Similarity, fixed, fixed, identity);
+      if (!(own > kLeastOwnInformation))
+      {
+        result.Problem = "the image holds too little structure to align to";
+        return result;
+      }
+      result.Similarity /= own;
+    }
     if (!(result.Similarity >= settings.LeastSimilarity))
     {
       result.Problem = std::isfinite(result.Similarity)

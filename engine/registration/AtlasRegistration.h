@@ -37,8 +37,10 @@ public:
     Metric Similarity = Metric::MutualInformation;
     int Levels = 3; // pyramid levels, the finest at full resolution
     int Iterations = 100; // most optimiser iterations per level
-    // Least similarity (mutual information in nats, or correlation) below
-    // which the atlas counts as not aligned.
+    // Least similarity below which the atlas counts as not aligned: for
+    // mutual information its share of the target's own (the mutual
+    // information of the target with itself), for correlation the
+    // correlation.
     double LeastSimilarity = 0.0;
   };
 
@@ -53,7 +55,7 @@ public:
   {
     Volume<float> Image; // on the target's grid
     Volume<std::int32_t> Labels; // on the target's grid
-    double Similarity = 0.0; // reached at the end, larger is better
+    double Similarity = 0.0; // reached at the end, as LeastSimilarity measures it
     bool Aligned = false;
     std::string Problem; // why not aligned, when not
   };

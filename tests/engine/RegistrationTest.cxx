@@ -279,6 +279,26 @@ TEST_F(RegistrationTest, ImageWithoutStructureIsNotAligned)
   EXPECT_EQ(result.Labels.VoxelCount(), 0u);
 }
 
+// The similarity is the share of the target's own information that the
+// atlas holds where it lies: all of it for an exact copy, too little for a
+// copy left a third or more of the phantom's width away.
+TEST_F(RegistrationTest, AtlasLeftInAWrongPoseIsNotAligned)
+{
+  settings.Stages = AtlasRegistration::Mode::None;
+  settings.LeastSimilarity =
+    AtlasRegistration::DefaultLeastSimilarity(AtlasRegistration::Metric::MutualInformation);
+  const AtlasRegistration::Result copy = Register(atlasGrid, atlasImage);
+  ASSERT_TRUE(copy.Aligned) << copy.Problem;
+  EXPECT_NEAR(copy.Similarity, 1.0, 0.02);
+  for (const double shift : { 12.0, 20.0 })
+  {
+    const Moved shifted = Move(atlasGrid, { "shifted", { shift, 0, -shift / 2 }, 0, 1.0 });
+    const AtlasRegistration::Result result = Register(atlasGrid, shifted.Image);
+    EXPECT_FALSE(result.Aligned) << shift << ": " << result.Similarity;
+    EXPECT_EQ(result.Problem, "the similarity reached is too low") << shift;
+  }
+}
+
 // The library sets up its factories and singletons on first use, without a
 // lock. Pairs registered on several threads at once in a fresh process must
 // still find them made once: each child below is such a process, and under
