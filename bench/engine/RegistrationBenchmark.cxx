@@ -259,10 +259,14 @@ Aligned RunElastix(const std::string &folder, const std::string &fixed, const st
 
 // Motions for the similarity table: a head's pose and far beyond.
 const Motion kFarMotions[] = {
-  { "aligned", { 0, 0, 0 }, 0, 1.0 },         { "shift 20 mm", { 12, 12, -10 }, 0, 1.0 },
-  { "shift 40 mm", { 24, 24, -20 }, 0, 1.0 }, { "shift 80 mm", { 48, 48, -40 }, 0, 1.0 },
-  { "rotation 30 deg", { 0, 0, 0 }, 30, 1.0 }, { "rotation 90 deg", { 0, 0, 0 }, 90, 1.0 },
-  { "rotation 180 deg", { 0, 0, 0 }, 180, 1.0 }, { "scale 0.70", { 0, 0, 0 }, 0, 0.7 },
+  { "aligned", { 0, 0, 0 }, 0, 1.0 },
+  { "shift 20 mm", { 12, 12, -10 }, 0, 1.0 },
+  { "shift 40 mm", { 24, 24, -20 }, 0, 1.0 },
+  { "shift 80 mm", { 48, 48, -40 }, 0, 1.0 },
+  { "rotation 30 deg", { 0, 0, 0 }, 30, 1.0 },
+  { "rotation 90 deg", { 0, 0, 0 }, 90, 1.0 },
+  { "rotation 180 deg", { 0, 0, 0 }, 180, 1.0 },
+  { "scale 0.70", { 0, 0, 0 }, 0, 0.7 },
 };
 
 // Similarity and single-atlas Dice of the pairs of one target, before (none)
@@ -276,10 +280,10 @@ struct PairFigures
 // Prints the line of a target: mean, least and most similarity, and mean
 // and least Dice, for none and affine, and how many pairs fall below the
 // default least similarity after the affine stage.
-void PrintSimilarityLine(const std::string &motion, const std::string &target, double self,
+void PrintSimilarityLine(const std::string &motion, const std::string &target,
                          const std::vector<PairFigures> &pairs, bool withTruth)
 {
-  std::printf("%-17s %-6s %6.3f", motion.c_str(), target.c_str(), self);
+  std::printf("%-17s %-6s", motion.c_str(), target.c_str());
   const double least =
     AtlasRegistration::DefaultLeastSimilarity(AtlasRegistration::Metric::MutualInformation);
   int below = 0;
@@ -316,26 +320,17 @@ void PrintSimilarityTable(quilor::DemoStudyGenerator::Options options, int targe
                           const std::vector<Volume<std::int32_t>> &labels,
                           const std::vector<ImageGeometry> &geometries)
 {
-  std::printf("Similarity of each atlas-target pair at the identity (none) and after the "
-              "affine stage: its mutual information as a share of the target's own (self, in "
-              "nats), -1 for too little overlap; and the Dice of that atlas's labels alone. The "
-              "last column counts pairs below the default least similarity %.2f after the "
-              "affine stage.\n",
-              AtlasRegistration::DefaultLeastSimilarity(
-                AtlasRegistration::Metric::MutualInformation));
-  std::printf("%-17s %-6s %6s | %-34s | %-34s | %s\n", "motion", "target", "self", "none",
-              "affine", "below");
-  std::printf("%-17s %-6s %6s | %6s %6s %6s %6s %6s | %6s %6s %6s %6s %6s |\n", "", "", "", "mean", "least",
+  std::printf(
+    "Similarity of each atlas-target pair at the identity (none) and after the "
+    "affine stage: its mutual information as a share of the target's own, -1 for too "
+    "little overlap; and the Dice of that atlas's labels alone. The "
+    "last column counts pairs below the default least similarity %.2f after the "
+    "affine stage.\n",
+    AtlasRegistration::DefaultLeastSimilarity(AtlasRegistration::Metric::MutualInformation));
+  std::printf("%-17s %-6s | %-34s | %-34s | %s\n", "motion", "target", "none", "affine", "below");
+  std::printf("%-17s %-6s | %6s %6s %6s %6s %6s | %6s %6s %6s %6s %6s |\n", "", "", "mean", "least",
               "most", "Dice", "least", "mean", "least", "most", "Dice", "least");
   const std::size_t atlasCount = images.size();
-  auto self = [&](const Volume<float> &image, const ImageGeometry &geometry) {
-    AtlasRegistration::Settings settings;
-    settings.Stages = AtlasRegistration::Mode::None;
-    settings.LeastSimilarity = -std::numeric_limits<double>::infinity();
-    const Volume<std::int32_t> none(image.Size(), 0);
-    return AtlasRegistration::Register(settings, { image, geometry }, { image, geometry }, none)
-      .Similarity;
-  };
   auto figures = [&](const Volume<float> &image, const ImageGeometry &geometry,
                      const Volume<std::int32_t> *truth) {
     std::vector<PairFigures> pairs(atlasCount);
@@ -364,8 +359,7 @@ void PrintSimilarityTable(quilor::DemoStudyGenerator::Options options, int targe
     options.TargetTurn = motion.Degrees;
     options.TargetScale = motion.Scale;
     quilor::DemoStudyGenerator(options).Generate(movedStudy.string());
-    const quilor::Study moved =
-      quilor::Study::Open((movedStudy / "ids.txt").string(), "10", false);
+    const quilor::Study moved = quilor::Study::Open((movedStudy / "ids.txt").string(), "10", false);
     for (int t = 0; t < targetCount; ++t)
     {
       const quilor::Study::Entry &target = moved.Targets()[t];
@@ -373,8 +367,8 @@ void PrintSimilarityTable(quilor::DemoStudyGenerator::Options options, int targe
         quilor::AnalyzeImage::Open((movedStudy / "truth" / (target.ID + "_seg_000.hdr")).string())
           .ReadLabels();
       const Volume<float> image = target.Image.ReadIntensities();
-      PrintSimilarityLine(motion.Name, target.ID, self(image, target.Image.Geometry()),
-                          figures(image, target.Image.Geometry(), &truth), true);
+      PrintSimilarityLine(motion.Name, target.ID, figures(image, target.Image.Geometry(), &truth),
+                          true);
     }
   }
   // Noise in the value range of the first target, on its grid.
@@ -386,8 +380,7 @@ void PrintSimilarityTable(quilor::DemoStudyGenerator::Options options, int targe
   quilor::RandomStream random(5);
   for (float &value : noise.Values())
     value = static_cast<float>(random.Uniform(0.0, brightest));
-  PrintSimilarityLine("noise", first.ID, self(noise, first.Image.Geometry()),
-                      figures(noise, first.Image.Geometry(), nullptr), false);
+  PrintSimilarityLine("noise", first.ID, figures(noise, first.Image.Geometry(), nullptr), false);
 }
 
 struct Row
@@ -499,8 +492,7 @@ int Run(int argc, char **argv)
     options.TargetTurn = motion->Degrees;
     options.TargetScale = motion->Scale;
     quilor::DemoStudyGenerator(options).Generate(movedStudy.string());
-    const quilor::Study moved =
-      quilor::Study::Open((movedStudy / "ids.txt").string(), "10", false);
+    const quilor::Study moved = quilor::Study::Open((movedStudy / "ids.txt").string(), "10", false);
     for (int t = 0; t < targetCount; ++t)
     {
       const quilor::Study::Entry &target = moved.Targets()[t];

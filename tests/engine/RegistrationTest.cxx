@@ -323,8 +323,7 @@ TEST_F(RegistrationTest, PairsStartedTogetherInAFreshProcessShareTheLibrarySafel
         threads.emplace_back([&] {
           --waiting;
           while (waiting.load() > 0)
-          {
-          }
+          {}
           Register(atlasGrid, flat);
         });
       for (std::thread &thread : threads)
