@@ -257,6 +257,24 @@ Aligned RunElastix(const std::string &folder, const std::string &fixed, const st
   return out;
 }
 
+// Returns the study of options with its targets moved by motion, written
+// into folder, and reads a target's true labels from it.
+quilor::Study GenerateMoved(quilor::DemoStudyGenerator::Options options, const Motion &motion,
+                            const std::filesystem::path &folder)
+{
+  options.TargetShift = { motion.Shift[0], motion.Shift[1], motion.Shift[2] };
+  options.TargetTurn = motion.Degrees;
+  options.TargetScale = motion.Scale;
+  quilor::DemoStudyGenerator(options).Generate(folder.string());
+  return quilor::Study::Open((folder / "ids.txt").string(), "10", false);
+}
+
+Volume<std::int32_t> ReadTruth(const std::filesystem::path &folder, const std::string &id)
+{
+  return quilor::AnalyzeImage::Open((folder / "truth" / (id + "_seg_000.hdr")).string())
+    .ReadLabels();
+}
+
 // Motions for the similarity table: a head's pose and far beyond.
 const Motion kFarMotions[] = {
   { "aligned", { 0, 0, 0 }, 0, 1.0 },
@@ -314,7 +332,7 @@ void PrintSimilarityLine(const std::string &motion, const std::string &target,
 // Prints the similarity table for the atlases against the first
 // targetCount targets of studies moved by kFarMotions, and a target of
 // noise; -1 stands for too little overlap.
-void PrintSimilarityTable(quilor::DemoStudyGenerator::Options options, int targetCount,
+void PrintSimilarityTable(const quilor::DemoStudyGenerator::Options &options, int targetCount,
                           const std::filesystem::path &scratch,
                           const std::vector<Volume<float>> &images,
                           const std::vector<Volume<std::int32_t>> &labels,
@@ -355,17 +373,11 @@ void PrintSimilarityTable(quilor::DemoStudyGenerator::Options options, int targe
   for (const Motion &motion : kFarMotions)
   {
     const std::filesystem::path movedStudy = scratch / ("far-" + std::to_string(number++));
-    options.TargetShift = { motion.Shift[0], motion.Shift[1], motion.Shift[2] };
-    options.TargetTurn = motion.Degrees;
-    options.TargetScale = motion.Scale;
-    quilor::DemoStudyGenerator(options).Generate(movedStudy.string());
-    const quilor::Study moved = quilor::Study::Open((movedStudy / "ids.txt").string(), "10", false);
+    const quilor::Study moved = GenerateMoved(options, motion, movedStudy);
     for (int t = 0; t < targetCount; ++t)
     {
       const quilor::Study::Entry &target = moved.Targets()[t];
-      const Volume<std::int32_t> truth =
-        quilor::AnalyzeImage::Open((movedStudy / "truth" / (target.ID + "_seg_000.hdr")).string())
-          .ReadLabels();
+      const Volume<std::int32_t> truth = ReadTruth(movedStudy, target.ID);
       const Volume<float> image = target.Image.ReadIntensities();
       PrintSimilarityLine(motion.Name, target.ID, figures(image, target.Image.Geometry(), &truth),
                           true);
@@ -488,19 +500,13 @@ int Run(int argc, char **argv)
   for (const Motion *motion : motions)
   {
     const fs::path movedStudy = scratch / ("moved-" + std::to_string(rows));
-    options.TargetShift = { motion->Shift[0], motion->Shift[1], motion->Shift[2] };
-    options.TargetTurn = motion->Degrees;
-    options.TargetScale = motion->Scale;
-    quilor::DemoStudyGenerator(options).Generate(movedStudy.string());
-    const quilor::Study moved = quilor::Study::Open((movedStudy / "ids.txt").string(), "10", false);
+    const quilor::Study moved = GenerateMoved(options, *motion, movedStudy);
     for (int t = 0; t < targetCount; ++t)
     {
       const quilor::Study::Entry &target = moved.Targets()[t];
       const ImageGeometry geometry = target.Image.Geometry();
       const Volume<float> image = target.Image.ReadIntensities();
-      const Volume<std::int32_t> truth =
-        quilor::AnalyzeImage::Open((movedStudy / "truth" / (target.ID + "_seg_000.hdr")).string())
-          .ReadLabels();
+      const Volume<std::int32_t> truth = ReadTruth(movedStudy, target.ID);
       std::vector<Row> row(columns);
 
       auto fuse = [&](const std::vector<Volume<float>> &i,

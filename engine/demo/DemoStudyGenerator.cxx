@@ -42,6 +42,7 @@ constexpr double kIntensityScale = 8.0;
 constexpr double kMostShift = 10.0;
 constexpr double kMostRotation = 10.0;
 constexpr double kMostScaleChange = 0.05;
+constexpr double kRadiansPerDegree = 3.14159265358979 / 180.0;
 
 using Point = std::array<double, 3>;
 
@@ -72,7 +73,7 @@ struct HeadPose
     const Point towards = direction();
     const double distance = random.Uniform(0.0, kMostShift);
     const Point axis = direction();
-    const double angle = random.Uniform(-kMostRotation, kMostRotation) * 3.14159265358979 / 180.0;
+    const double angle = random.Uniform(-kMostRotation, kMostRotation) * kRadiansPerDegree;
     const double scale = random.Uniform(1.0 - kMostScaleChange, 1.0 + kMostScaleChange);
     // Rodrigues' rotation about axis, times the scale.
     const double c = std::cos(angle);
@@ -115,8 +116,8 @@ public:
   TargetMotion(const Point &centre, const Point &shift, double degrees, double scale)
       : centre_(centre)
       , shift_(shift)
-      , cosine_(std::cos(degrees * 3.14159265358979 / 180.0))
-      , sine_(std::sin(degrees * 3.14159265358979 / 180.0))
+      , cosine_(std::cos(degrees * kRadiansPerDegree))
+      , sine_(std::sin(degrees * kRadiansPerDegree))
       , scale_(scale)
       , identity_(degrees == 0.0 && scale == 1.0 && shift == Point{ 0, 0, 0 })
   {}
