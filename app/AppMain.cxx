@@ -7,6 +7,7 @@
 #include "QUILORSettings.h"
 #include "QUILORVersion.h"
 #include "RunControls.h"
+#include "StudyLayout.h"
 #include "vtkKWApplication.h"
 #include "vtkKWMenu.h"
 #include "vtkKWQUILORGUI.h"
@@ -14,13 +15,13 @@
 #include "vtkKWSegmentationViewer.h"
 #include "vtkKWWindowBase.h"
 #include "vtkTclUtil.h"
-#include "vtksys/SystemTools.hxx"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -86,12 +87,7 @@ std::string InstallationDirectory(const char *executable)
   {
     path = real.get();
   }
-  std::string::size_type slash = path.rfind('/');
-  if (slash == std::string::npos)
-  {
-    return "";
-  }
-  return path.substr(0, slash == 0 ? 1 : slash);
+  return std::filesystem::path(path).parent_path().string();
 }
 
 // Returns the help starting page for the program in the folder 'folder':
@@ -111,7 +107,7 @@ std::string HelpStartingPage(const std::string &folder)
   {
     std::unique_ptr<char, decltype(&std::free)> real(realpath(candidate.c_str(), nullptr),
                                                      &std::free);
-    if (real && vtksys::SystemTools::FileExists(real.get(), true))
+    if (real && quilor::IsReadableFile(real.get()))
     {
       return std::string("file://") + real.get();
     }

@@ -501,7 +501,7 @@ void vtkKWQUILORGUI::CheckAndRunEngine()
     return;
   }
 
-  if (!quilor::DataFileExists(enginePath))
+  if (!quilor::IsReadableFile(enginePath))
   {
     fail("Missing executable file QUILOR_command.exe.", "Missing file: " + enginePath);
     return;
@@ -519,7 +519,7 @@ void vtkKWQUILORGUI::CheckAndRunEngine()
     return;
   }
 
-  if (!quilor::DataFileExists(idListPath))
+  if (!quilor::IsReadableFile(idListPath))
   {
     const std::string problem = quilor::RegularFile::Describe(idListPath);
     const bool folder = problem == "this is a directory, not a file";
