@@ -98,7 +98,8 @@ int ReadCommandLine(int argc, char **argv, quilor::DemoStudyGenerator::Options &
     else if (word == "--seed")
     {
       const std::string seed = i + 1 < argc ? argv[++i] : "";
-      if (seed.size() > 9 || !quilor::ReadWholeNumber<std::uint32_t>(seed, 0, 999999999, options.Seed))
+      if (seed.size() > 9 ||
+          !quilor::ReadWholeNumber<std::uint32_t>(seed, 0, 999999999, options.Seed))
       {
         return Refuse("--seed needs a whole number of at most 9 digits, not \"" + seed + "\"");
       }
@@ -118,6 +119,9 @@ int ReadCommandLine(int argc, char **argv, quilor::DemoStudyGenerator::Options &
 
 } // namespace
 
+// Writes the demo study into the folder on the command line. Returns 0 when
+// it is written, 1 when it cannot be, and 2 (after the usage) for a command
+// line that is refused; -h, --help and --version print and return 0.
 int main(int argc, char **argv)
 {
   quilor::DemoStudyGenerator::Options options = quilor::DemoStudyGenerator::DefaultOptions();

@@ -18,11 +18,13 @@ TEST(ReadWholeNumber, TakesOnlyAWholeTextOfDigitsInRange)
     bool taken;
     int value;
   } cases[] = {
-    { "7", true, 7 },       { "-3", true, -3 },      { "10", true, 10 },
-    { "010", true, 10 },    { "11", false, 0 },      { "-4", false, 0 },
-    { "", false, 0 },       { " 7", false, 0 },      { "7 ", false, 0 },
-    { "+7", false, 0 },     { "7x", false, 0 },      { "0x7", false, 0 },
-    { "7.0", false, 0 },    { "99999999999999999999", false, 0 },
+    { "7", true, 7 },    { "-3", true, -3 },
+    { "10", true, 10 },  { "010", true, 10 },
+    { "11", false, 0 },  { "-4", false, 0 },
+    { "", false, 0 },    { " 7", false, 0 },
+    { "7 ", false, 0 },  { "+7", false, 0 },
+    { "7x", false, 0 },  { "0x7", false, 0 },
+    { "7.0", false, 0 }, { "99999999999999999999", false, 0 },
   };
   for (const auto &c : cases)
   {
