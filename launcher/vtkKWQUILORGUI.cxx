@@ -9,6 +9,7 @@
 #include "QUILORVersion.h"
 #include "RunControls.h"
 #include "RunRecord.h"
+#include "StudyProgress.h"
 #include "StudyLayout.h"
 #include "vtkKWApplication.h"
 #include "vtkKWEntry.h"
@@ -126,6 +127,23 @@ private:
   std::string Path;
   std::string SavedFocus;
 };
+
+// The IDs after the first 'atlasCount' of the list 'idListPath', in order:
+// the targets of the run.
+std::vector<std::string> TargetIDs(const std::string &idListPath, int atlasCount)
+{
+  std::vector<std::string> targets;
+  quilor::ImageIDListReader reader(idListPath);
+  quilor::ImageID id;
+  for (int i = 0; reader.Next(id); ++i)
+  {
+    if (i >= atlasCount)
+    {
+      targets.emplace_back(id.data());
+    }
+  }
+  return targets;
+}
 
 std::string LocalTimeNow()
 {
@@ -464,6 +482,7 @@ struct vtkKWQUILORGUI::RunChoice
   bool EngineFits = false;
   std::string IdListPath;
   std::string DataDirectory;
+  timespec EngineStarted{ 0, 0 }; // the wall clock when the engine was started
   quilor::RunRecord Record;
 };
 
@@ -747,6 +766,12 @@ quilor::EngineRunner::Outcome vtkKWQUILORGUI::ExecuteHeld(RunChoice &run, bool &
       this->runControls->ShowProgress(parser);
     }
   });
+  runner.SetMessageCallback([this](const std::string &line) {
+    if (this->runControls)
+    {
+      this->runControls->TakeMessage(line);
+    }
+  });
   runner.SetCloseCallback([this, &runner, &exitAfterRun]() {
     const std::string answer =
       EvalWords({ "tk_messageBox", "-parent", this->window->GetWidgetName(), "-type", "yesno",
@@ -773,27 +798,33 @@ quilor::EngineRunner::Outcome vtkKWQUILORGUI::ExecuteHeld(RunChoice &run, bool &
       }
     }
   } controls{ this->runControls };
+  run.Record.EngineRunning = true;
+  run.Record.Progress.Start(TargetIDs(run.IdListPath, run.AtlasCount), run.DataDirectory,
+                            quilor::StudyProgress::Clock::now());
+  // The clock that stamps the files' times, so that a file written right
+  // after the start is not taken for an older one.
+  clock_gettime(CLOCK_REALTIME_COARSE, &run.EngineStarted);
   if (this->runControls)
   {
-    this->runControls->RunStarted(&runner);
+    this->runControls->RunStarted(&runner, &run.Record);
   }
-  return runner.Execute(run.EnginePath, { run.IdListPath, std::to_string(run.AtlasCount) });
+  quilor::EngineRunner::Outcome outcome =
+    runner.Execute(run.EnginePath, { run.IdListPath, std::to_string(run.AtlasCount) });
+  run.Record.EngineRunning = false;
+  return outcome;
 }
 
 /*
  * ShowOutcome --
  *   Shows how the engine ended in the status line and gives the log the
- *   record, with the segmentations written after a success.
+ *   record with the segmentations: after a success every target's, after
+ *   a failure or a stop those that the engine wrote since it was started.
  */
 void vtkKWQUILORGUI::ShowOutcome(RunChoice &run)
 {
   const quilor::EngineRunner::Outcome &outcome = run.Record.Outcome;
   std::string message = kSeeTheLog;
-  if (outcome.Stopped)
-  {
-    this->ShowAlert("QUILOR was stopped.");
-  }
-  else if (outcome.Succeeded())
+  if (outcome.Succeeded())
   {
     this->ShowPlain("QUILOR is done successfully!");
     run.Record.FindSegmentations(run.IdListPath, run.AtlasCount);
@@ -803,7 +834,18 @@ void vtkKWQUILORGUI::ShowOutcome(RunChoice &run)
   }
   else
   {
-    this->ShowAlert("QUILOR failed!");
+    this->ShowAlert(outcome.Stopped ? "QUILOR was stopped." : "QUILOR failed!");
+    if (outcome.Started)
+    {
+      run.Record.FindSegmentations(run.IdListPath, run.AtlasCount, 1000, run.EngineStarted);
+    }
+    const std::size_t n = run.Record.Segmentations.size();
+    if (n > 0)
+    {
+      message = std::to_string(n) + " of " + std::to_string(run.Record.Progress.GetNumberOfTargets()) +
+                (n == 1 ? " segmentation" : " segmentations") + " written to " + run.DataDirectory +
+                ". " + kSeeTheLog;
+    }
   }
   if (this->runControls)
   {
