@@ -475,6 +475,14 @@ std::string SegmentationWriter::TemporaryPrefix(const std::string &headerPath)
   return HiddenPrefix(headerPath, "writing");
 }
 
+bool SegmentationWriter::HasMarker(const std::string &headerPath)
+{
+  std::string description;
+  const std::string mark = std::string(kMarker) + " crc32 ";
+  return ReadDescription(headerPath, description) && description.size() == mark.size() + 8 &&
+         description.compare(0, mark.size(), mark) == 0;
+}
+
 void SegmentationWriter::CheckReplaceable(const std::string &headerPath)
 {
   const std::string imagePath = MakeImageFileName(headerPath);
