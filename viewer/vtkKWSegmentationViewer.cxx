@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <utility>
 
 vtkStandardNewMacro(vtkKWSegmentationViewer);
 vtkCxxRevisionMacro(vtkKWSegmentationViewer, "$Revision: 1.0$");
@@ -212,6 +213,10 @@ void vtkKWSegmentationViewer::CreateWidget()
   this->MessageLabel->SetParent(this);
   this->MessageLabel->Create();
   this->MessageLabel->SetJustificationToLeft();
+  // The message wraps at the window's width instead of being cut.
+  this->EvaluateWords({ "bind", this->MessageLabel->GetWidgetName(), "<Configure>",
+                        "%W configure -wraplength [expr {%w - 8}]" });
+  this->MessageLabel->SetConfigurationOption("-anchor", "w");
   this->EvaluateWords({ "pack", this->MessageLabel->GetWidgetName(), "-side", "top", "-fill", "x",
                         "-padx", "4", "-pady", "2" });
 
@@ -272,7 +277,7 @@ void vtkKWSegmentationViewer::CreateWidget()
   this->EvaluateWords({ "checkbutton", this->DifferenceButton, "-text",
                         "Show where the segmentation differs from the truth (red: too much, blue: too little, yellow: another label)", "-variable",
                         this->DifferenceVariable, "-command", self + " DifferenceCallback",
-                        "-state", "disabled" });
+                        "-state", "disabled", "-wraplength", "560", "-justify", "left" });
   this->ComparisonLabel = vtkKWLabel::New();
   this->ComparisonLabel->SetParent(this->ControlFrame);
   this->ComparisonLabel->Create();
@@ -375,6 +380,21 @@ int vtkKWSegmentationViewer::LoadSegmentationWithImage(const char *segmentationH
   return this->ShowResult(header, loaded);
 }
 
+int vtkKWSegmentationViewer::ShowLoadedResult(SegmentationResult result)
+{
+  if (!this->CheckCreated("ShowLoadedResult"))
+  {
+    return 0;
+  }
+  for (vtkKWSliceView *view : this->Views)
+  {
+    view->SetImageData(nullptr, 0, 0, 0, 1, 1, 1);
+  }
+  const bool loaded = result.Problem().empty() && result.Image().VoxelCount() > 0;
+  this->Result = std::move(result);
+  return this->ShowResult(this->Result.SegmentationHeader(), loaded);
+}
+
 /*
  * ShowResult --
  *   Hands the result's volumes and label colours to the views and fills
@@ -433,8 +453,7 @@ int vtkKWSegmentationViewer::ShowResult(const std::string &header, bool loaded)
   if (turned >= 0.05)
   {
     info += " The grid is turned by up to " + Format("%.1f", turned) +
-            "\u00b0 from the world's axes: the views show its voxels, the letters name the "
-            "nearest directions.";
+            "\u00b0 from the world's axes; the letters name the nearest directions.";
   }
   if (!this->Result.Notes().empty())
   {

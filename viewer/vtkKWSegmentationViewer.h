@@ -49,6 +49,9 @@ public:
   // SegmentationResult::Load with both does; returns as LoadSegmentation.
   virtual int LoadSegmentationWithImage(const char *segmentationHeader,
                                         const char *imageHeader);
+  // Shows 'result', which SegmentationResult::Load has read already;
+  // returns as LoadSegmentation.
+  virtual int ShowLoadedResult(SegmentationResult result);
 
   // The views: 0 axial, 1 coronal, 2 sagittal; null before Create.
   vtkKWSliceView *GetSliceView(int index) const;

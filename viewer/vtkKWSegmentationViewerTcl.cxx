@@ -1,5 +1,6 @@
 #include "vtkKWSegmentationViewerTcl.h"
 
+#include "vtkKWLabelTable.h"
 #include "vtkKWSliceView.h"
 #include "vtkKWTopLevelTcl.h"
 #include "vtkTclMethodForms.h"
@@ -33,6 +34,7 @@ template <auto M> int DoubleSetter(Op *op, Tcl_Interp *interp, int, char **argv)
 }
 
 constexpr char SliceViewName[] = "vtkKWSliceView";
+constexpr char LabelTableName[] = "vtkKWLabelTable";
 
 const vtkTclClass<Op> &Binding()
 {
@@ -53,6 +55,11 @@ const vtkTclClass<Op> &Binding()
                               { "int" },
                               "vtkKWSliceView *GetSliceView (int index);",
                               vtkTclIndexedObjectGetter<Op, &Op::GetSliceView, SliceViewName> },
+                            { "GetLabelTable",
+                              2,
+                              {},
+                              "vtkKWLabelTable *GetLabelTable ();",
+                              vtkTclObjectGetter<Op, &Op::GetLabelTable, LabelTableName> },
                             { "GetMessageText",
                               2,
                               {},
