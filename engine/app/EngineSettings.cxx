@@ -29,6 +29,10 @@ const SettingsTable::Choices<AtlasRegistration::Metric> kMetrics = {
   { "mattes", AtlasRegistration::Metric::MutualInformation },
   { "correlation", AtlasRegistration::Metric::Correlation },
 };
+const SettingsTable::Choices<VolumeTable::Format> kVolumeTables = {
+  { "tsv", VolumeTable::Format::Tab },
+  { "csv", VolumeTable::Format::Comma },
+};
 
 } // namespace
 
@@ -65,6 +69,7 @@ EngineSettings EngineSettings::Read(const std::vector<std::string> &paths)
   registration.LeastSimilarity =
     table.RealNumber("least_similarity", 0.0, 1.0,
                      AtlasRegistration::DefaultLeastSimilarity(registration.Similarity));
+  settings.VolumeFormat = table.Choice("volume_table", kVolumeTables, settings.VolumeFormat);
   settings.Cluster.Read(table);
   table.RefuseUnknownKeys();
   settings.Files = table.Files();

@@ -12,6 +12,7 @@
 #include "AtlasRegistration.h"
 #include "ClusterSettings.h"
 #include "SettingsFiles.h"
+#include "VolumeTable.h"
 
 #include <memory>
 #include <string>
@@ -42,6 +43,7 @@ public:
   unsigned Threads = 0;
   AtlasRegistration::Settings Registration;
   ClusterSettings Cluster;
+  VolumeTable::Format VolumeFormat = VolumeTable::Format::Tab;
   std::vector<std::string> Files; // the settings files read, in order
 
   EngineSettings();
