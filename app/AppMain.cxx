@@ -10,10 +10,13 @@
 #include "StudyLayout.h"
 #include "TclSetUp.h"
 #include "vtkKWApplication.h"
+#include "vtkKWFileBrowserWidget.h"
+#include "vtkKWFileListTable.h"
 #include "vtkKWMenu.h"
 #include "vtkKWQUILORGUI.h"
 #include "vtkKWQUILORGUITcl.h"
 #include "vtkKWSegmentationViewer.h"
+#include "vtkKWSettingsDialog.h"
 #include "vtkKWWindowBase.h"
 #include "vtkTclUtil.h"
 
@@ -172,6 +175,61 @@ void ConnectResultViewer(vtkKWQUILORGUI *gui, vtkKWApplication *app, vtkKWWindow
   Tcl_ResetResult(interp);
 }
 
+namespace
+{
+
+// What "Settings..." needs: the application, the main window and the panel.
+struct SettingsOpener
+{
+  vtkKWApplication *App;
+  vtkKWWindowBase *Window;
+  vtkKWQUILORGUI *Gui;
+};
+
+// The script command of File > Settings...: opens the Settings dialog on
+// the study of the one ID list selected. Returns TCL_OK.
+int OpenSettingsCommand(ClientData data, Tcl_Interp *, int, Tcl_Obj *const[])
+{
+  const auto *opener = static_cast<SettingsOpener *>(data);
+  std::string idList;
+  if (vtkKWFileBrowserWidget *browser = opener->Gui->GetFileBrowser())
+  {
+    vtkKWFileListTable *table = browser->GetFileListTable();
+    if (table && table->GetNumberOfSelectedFileNames() == 1)
+    {
+      const char *selected = table->GetNthSelectedFileName(0);
+      idList = selected ? selected : "";
+    }
+  }
+  std::string enginePath;
+  quilor::MakeEnginePath(g_cInstallationDirectory, enginePath);
+  vtkKWSettingsDialog::Open(opener->App, opener->Window, enginePath, idList);
+  return TCL_OK;
+}
+
+} // namespace
+
+void ConnectSettingsDialog(vtkKWQUILORGUI *gui, vtkKWApplication *app, vtkKWWindowBase *win)
+{
+  Tcl_Interp *interp = vtkKWApplication::GetMainInterp();
+  if (!win || !win->GetFileMenu() || !interp)
+  {
+    return;
+  }
+  static SettingsOpener opener;
+  opener = { app, win, gui };
+  Tcl_CreateObjCommand(interp, "::quilor::OpenSettings", OpenSettingsCommand, &opener, nullptr);
+  const std::string menu = win->GetFileMenu()->GetWidgetName();
+  const std::string script = "namespace eval ::quilor {}; " + menu +
+                             " insert 1 command -label {Settings\u2026} -underline 0"
+                             " -command ::quilor::OpenSettings";
+  if (Tcl_EvalEx(interp, script.c_str(), -1, TCL_EVAL_GLOBAL) != TCL_OK)
+  {
+    std::cerr << "QUILOR_GUI: " << Tcl_GetStringResult(interp) << std::endl;
+  }
+  Tcl_ResetResult(interp);
+}
+
 int AppMain(int argc, char *argv[])
 {
   (void)argc;
@@ -232,6 +290,7 @@ int AppMain(int argc, char *argv[])
   gui->SetCurrentDirectory(g_cWorkingDirectory);
   gui->Run();
   ConnectResultViewer(gui, app, win);
+  ConnectSettingsDialog(gui, app, win);
   if (!startNote.empty())
   {
     win->SetStatusText(startNote.c_str());

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace quilor
 {
@@ -61,20 +62,6 @@ private:
   int fd_;
 };
 
-// Returns line up to its trailing comment: a '#' at its start or after a
-// blank or tab.
-std::string WithoutComment(const std::string &line)
-{
-  for (std::size_t i = 0; i < line.size(); ++i)
-  {
-    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
-    {
-      return line.substr(0, i);
-    }
-  }
-  return line;
-}
-
 std::string Where(const SettingsTable::Entry &entry)
 {
   return entry.File + " line " + std::to_string(entry.Line);
@@ -90,7 +77,7 @@ std::string NumberText(double number)
 
 } // namespace
 
-bool SettingsTable::Read(const std::string &path)
+bool SettingsTable::Read(const std::string &path, std::string *bytes)
 {
   // The file's kind is looked at before it is opened, so that opening a
   // device has no effect, and again after, in case it was replaced between.
@@ -145,7 +132,23 @@ bool SettingsTable::Read(const std::string &path)
     }
   }
   Add(text, path);
+  if (bytes)
+  {
+    *bytes = std::move(text);
+  }
   return true;
+}
+
+std::string SettingsTable::WithoutComment(const std::string &line)
+{
+  for (std::size_t i = 0; i < line.size(); ++i)
+  {
+    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+    {
+      return line.substr(0, i);
+    }
+  }
+  return line;
 }
 
 void SettingsTable::Add(const std::string &text, const std::string &path)
