@@ -8,6 +8,8 @@
 #include "SettingsFiles.h"
 #include "SettingsTable.h"
 
+#include <filesystem>
+
 namespace quilor
 {
 
