@@ -91,6 +91,8 @@ extern "C" void RemovePendingFiles(int signal)
 class TemporaryPair
 {
 public:
+  // Takes the pair's paths and, when they fit, hands them to the signal
+  // handler, which then removes them too.
   TemporaryPair(std::string header, std::string image)
       : header_(std::move(header))
       , image_(std::move(image))
@@ -186,6 +188,8 @@ public:
     g_deferred = 0;
     g_placing = 1;
   }
+  // Ends the section: a stop signal that came meanwhile removes the
+  // temporary and further files and ends the process as it would have.
   ~PlacingSection()
   {
     g_placing = 0;
