@@ -78,6 +78,8 @@ double LabelledVolume(const VolumeTable::Target &target)
   return total;
 }
 
+// Returns the median of values (the upper of the two middle ones for an
+// even count), or 0 when there are none.
 double Median(std::vector<double> values)
 {
   if (values.empty())

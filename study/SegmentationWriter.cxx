@@ -68,6 +68,10 @@ volatile std::sig_atomic_t g_deferred = 0;
 
 SegmentationWriter::StepHook g_hook = nullptr;
 
+// The handler of the stop signals: while a pair is being put in place,
+// keeps the signal for the end of that; else removes the temporary files
+// of the write in progress and the further file, then ends the process by
+// the signal.
 extern "C" void RemovePendingFiles(int signal)
 {
   if (g_placing)
@@ -91,6 +95,8 @@ extern "C" void RemovePendingFiles(int signal)
 class TemporaryPair
 {
 public:
+  // Takes the pair's paths and, when they fit, hands them to the signal
+  // handler, which then removes them too.
   TemporaryPair(std::string header, std::string image)
       : header_(std::move(header))
       , image_(std::move(image))
@@ -186,21 +192,14 @@ public:
     g_deferred = 0;
     g_placing = 1;
   }
+  // Ends the section: a stop signal that came meanwhile removes the
+  // temporary and further files and ends the process as it would have.
   ~PlacingSection()
   {
     g_placing = 0;
     if (const int signal = g_deferred)
     {
-      if (g_pending)
-      {
-        unlink(g_pendingImage);
-        unlink(g_pendingHeader);
-      }
-      if (g_alsoRemoving)
-      {
-        unlink(g_alsoRemoved);
-      }
-      process::EndingSignals::EndBy(signal);
+      RemovePendingFiles(signal);
     }
   }
   PlacingSection(const PlacingSection &) = delete;

@@ -3,6 +3,7 @@
 
 #include "ImageIDListReader.h"
 #include "RegularFile.h"
+#include "ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -28,30 +29,17 @@ using quilor::kImageSuffix;
 using quilor::kMaxPathLength;
 using quilor::kSegmentationSuffix;
 
-// A fresh directory under /tmp, removed with everything in it at the end.
+// A scratch directory (path without its trailing slash), searchable by
+// every user so that an unprivileged child process can reach the files in
+// it.
 class TempDir
 {
 public:
   TempDir()
+      : path(scratch.Path().substr(0, scratch.Path().size() - 1))
   {
-    char name[] = "/tmp/quilor-study-XXXXXX";
-    if (!mkdtemp(name))
-    {
-      ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-      return;
-    }
-    this->path = name;
-    // Searchable by every user, so that an unprivileged child process can
-    // reach the files in it.
-    chmod(name, 0755);
+    chmod(this->path.c_str(), 0755);
   }
-  ~TempDir()
-  {
-    std::error_code ignored;
-    std::filesystem::remove_all(this->path, ignored);
-  }
-  TempDir(const TempDir &) = delete;
-  TempDir &operator=(const TempDir &) = delete;
 
   std::string Write(const std::string &name, const std::string &bytes) const
   {
@@ -76,7 +64,8 @@ public:
     return file;
   }
 
-  std::string path;
+  const quilor::ScratchDirectory scratch;
+  const std::string path;
 };
 
 // The ID as a text, after checking that it is terminated where an ID must be.

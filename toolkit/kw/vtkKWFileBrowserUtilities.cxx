@@ -69,6 +69,8 @@ const IconPattern IconPatterns[] = {
       "kYYYYYYYYYYYYYk.", "kkkkkkkkkkkkkkk.", "................", "................" } },
 };
 
+// Returns the colour of the icon pixel letter c, or nullptr for a
+// transparent one.
 const char *IconColor(char c)
 {
   switch (c)
@@ -155,6 +157,9 @@ public:
     return this->Handle != nullptr;
   }
 
+  // Fills e with the next name other than "." and "..", described by stat
+  // through links (a dangling link by itself); a name that vanished is
+  // passed over. Returns false at the end of the folder.
   bool Next(vtkKWFileBrowserUtilities::Entry &e) override
   {
     const int fd = dirfd(this->Handle.get());

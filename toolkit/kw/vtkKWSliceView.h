@@ -170,6 +170,8 @@ public:
 
 protected:
   vtkKWSliceView() = default;
+  // Cancels a pending redraw and deletes the view's photo image while the
+  // interpreter lives.
   ~vtkKWSliceView() override;
 
   void CreateWidget() override;
