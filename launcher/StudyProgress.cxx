@@ -109,6 +109,7 @@ void StudyProgress::TakeProgress(const EngineOutputParser::Progress &progress,
                                  Clock::time_point now)
 {
   this->Step = progress.Comment.empty() ? progress.Name : progress.Comment;
+  this->StepOfCurrent = false;
   if (progress.Name == "ReadAtlases")
   {
     return;
@@ -136,6 +137,7 @@ void StudyProgress::TakeProgress(const EngineOutputParser::Progress &progress,
     this->Registering = false;
     this->SetFraction(static_cast<double>(index) / count, now);
   }
+  this->StepOfCurrent = true;
   double within = progress.Fraction;
   if (progress.Name == "Registration")
   {
@@ -298,7 +300,7 @@ std::string StudyProgress::GetMessage(Clock::time_point now) const
       text << " of " << this->Tasks << " tasks";
     }
   }
-  else if (this->HasCurrent)
+  else if (this->StepOfCurrent)
   {
     text << "target " << this->Current + 1 << " of " << this->Targets.size() << ": " << this->Step;
   }

@@ -112,6 +112,7 @@ private:
   bool HasCurrent = false;
   bool Registering = false; // the current target is aligned first
   std::string Step; // what the engine says it does now
+  bool StepOfCurrent = false; // the step works on the current target
 
   // The cluster job.
   std::string Job;

@@ -28,6 +28,7 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -168,6 +169,27 @@ TEST(EndToEnd, AtlasCountTooLowKeepsTheAtlasLabelsAndTheLogSaysWhy)
             std::string::npos)
     << log;
   EXPECT_TRUE(ReadText(atlasLabels) == before) << "the atlas's labels were changed";
+
+  // The other two targets were written: View results offers them, the Log
+  // names the refused one, and the atlas's labels are not among the results.
+  EXPECT_NE(log.find("Targets: 2 of 3 written, 1 failed\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("  10: FAILED: " + study + "/10_seg_000.hdr: this segmentation was not "
+                     "written by the engine"),
+            std::string::npos)
+    << log;
+  EXPECT_NE(log.find("  11: written, " + study + "/11_seg_000.hdr\n"), std::string::npos) << log;
+  EXPECT_EQ(std::string(PanelEnvironment::Win->GetStatusText()),
+            "2 of 3 segmentations written to " + study + "/. See the log for details.");
+  std::vector<std::string> viewed;
+  controls->SetViewCallback([&](const std::string &h) { viewed.push_back(h); });
+  Eval("update");
+  EXPECT_EQ(Eval("winfo ismapped " + std::string(controls->GetViewResultsButtonName())), "1");
+  Eval(std::string(controls->GetViewResultsButtonName()) + " invoke");
+  Eval(controls->GetLogViewButtonName(1) + " invoke");
+  EXPECT_EQ(viewed,
+            (std::vector<std::string>{ study + "/11_seg_000.hdr", study + "/12_seg_000.hdr" }));
+  EXPECT_EQ(Eval("winfo exists " + controls->GetLogViewButtonName(2)), "0");
+  controls->SetViewCallback(nullptr);
 
   gui->Delete();
   EXPECT_EQ(std::system((std::string("rm -rf '") + root + "'").c_str()), 0);
