@@ -150,9 +150,10 @@ TEST(StudyProgress, MessagesNameEachTargetsSimilaritySegmentationAndFailure)
             "      similarity per atlas: 01 0.101\n");
 }
 
-// A cluster run: the submitting engine names the job and its tasks, each
-// task's segmentation as it appears and, at the end, each failed task with
-// its log; a task's similarity is read from its alignment record.
+// A cluster run: the submitting engine names the job and its tasks, how
+// many wait in the queue, each task's segmentation as it appears and each
+// failed task with its log; a task's similarity is read from its alignment
+// record when the engine passed on none.
 TEST(StudyProgress, AClusterRunCountsItsTasksAndNamesTheLogsOfFailedOnes)
 {
   const quilor::ScratchDirectory scratch;
@@ -160,29 +161,68 @@ TEST(StudyProgress, AClusterRunCountsItsTasksAndNamesTheLogsOfFailedOnes)
   std::filesystem::create_directory(study + "/qc");
   std::ofstream(study + "/qc/11.txt") << "atlases\t2\t2\nsimilarity\t01 0.800, 02 0.700\n";
   StudyProgress progress;
-  progress.Start({ "11", "12", "13" }, study + "/", At(0));
-  progress.TakeMessage("QUILOR_command: submitted SLURM job 4711 with 3 tasks; its script, logs "
-                       "and task status are in /s/.quilor-jobs/4711");
-  progress.TakeProgress(Step("SlurmArrayJob", "Segmenting 3 images as SLURM job 4711", 0.2),
+  progress.Start({ "11", "12", "13", "14" }, study + "/", At(0));
+  EXPECT_TRUE(progress.TakeMessage("QUILOR_command: submitted SLURM job 4711 with 4 tasks; its "
+                                   "script, logs and task status are in /s/.quilor-jobs/4711"));
+  progress.TakeProgress(Step("SlurmArrayJob", "Segmenting 4 images as SLURM job 4711", 0.2),
                         At(10));
-  EXPECT_EQ(progress.GetMessage(At(10)), "SLURM job 4711: 0 done, 0 failed of 3 tasks; 0:10 elapsed");
+  EXPECT_EQ(progress.GetMessage(At(10)),
+            "SLURM job 4711: 0 done, 0 failed of 4 tasks; 0:10 elapsed");
+  EXPECT_TRUE(progress.TakeMessage(
+    "QUILOR_command: 3 of 4 tasks wait in the queue: Resources (2), Priority (1)"));
   progress.TakeMessage("QUILOR_command: wrote " + study + "/11_seg_000.hdr");
-  progress.TakeMessage("QUILOR_command: SLURM job 4711: 1 waiting, 1 running, 1 done, 0 failed");
-  progress.TakeProgress(Step("SlurmArrayJob", "Segmenting 3 images as SLURM job 4711", 0.5),
+  EXPECT_TRUE(progress.TakeMessage("QUILOR_command: image 12: similarity per atlas: 01 0.500."));
+  progress.TakeMessage("QUILOR_command: wrote " + study + "/12_seg_000.hdr");
+  progress.TakeProgress(Step("SlurmArrayJob", "Segmenting 4 images as SLURM job 4711", 0.5),
                         At(20));
   EXPECT_DOUBLE_EQ(progress.GetFraction(), 0.5);
-  EXPECT_EQ(progress.GetMessage(At(20)), "SLURM job 4711: 1 waiting, 1 running, 1 done, 0 failed "
-                                         "of 3 tasks; 0:20 elapsed, about 0:10 left");
+  // Three wait as last told, but two of four have ended: two wait at most.
+  EXPECT_EQ(progress.GetMessage(At(20)), "SLURM job 4711: 2 waiting, 0 running, 2 done, 0 failed "
+                                         "of 4 tasks; 0:20 elapsed, about 0:10 left");
   progress.TakeMessage("QUILOR_command: target 13 failed (exit status 1); log "
                        "/s/.quilor-jobs/4711/task-2.log: QUILOR_command: out of memory");
+  progress.TakeMessage("QUILOR_command: 0 of 4 tasks wait in the queue: none");
   EXPECT_EQ(progress.Format(),
-            "SLURM job 4711, 3 tasks: 1 waiting, 1 running, 1 done, 0 failed\n"
-            "Targets: 1 of 3 written, 1 failed\n"
+            "SLURM job 4711: 0 waiting, 1 running, 2 done, 1 failed of 4 tasks\n"
+            "Targets: 2 of 4 written, 1 failed\n"
             "  11: written, " + study + "/11_seg_000.hdr\n"
             "      similarity per atlas: 01 0.800, 02 0.700\n"
+            "  12: written, " + study + "/12_seg_000.hdr\n"
+            "      similarity per atlas: 01 0.500\n"
             "  13: FAILED: target 13 failed (exit status 1); log "
             "/s/.quilor-jobs/4711/task-2.log: QUILOR_command: out of memory\n"
             "      log: /s/.quilor-jobs/4711/task-2.log\n");
+}
+
+// The job lines as the engine words them for several arrays, a detached
+// submission and a job of an earlier run that is followed.
+TEST(StudyProgress, EveryWordingOfTheJobNamesItAndItsTasks)
+{
+  const struct
+  {
+    const char *Line;
+    const char *Message;
+  } cases[] = {
+    { "submitted SLURM jobs 12, 13 and 14 with 1500 tasks; its script, logs and task status are "
+      "in /s/j",
+      "SLURM jobs 12, 13 and 14: 0 done, 0 failed of 1500 tasks; 0:00 elapsed" },
+    { "submitted as SLURM job 12 with 1 task; run the engine again on this study to follow it, "
+      "or cancel it with scancel 12. Its script, logs and task status are in /s/j",
+      "SLURM job 12: 0 done, 0 failed of 1 task; 0:00 elapsed" },
+    { "SLURM job 12 of an earlier run, with 20 tasks, is followed instead of submitting again; "
+      "its script, logs and task status are in /s/j",
+      "SLURM job 12: 0 done, 0 failed of 20 tasks; 0:00 elapsed" },
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.Line);
+    StudyProgress progress;
+    progress.Start({ "11" }, "", At(0));
+    EXPECT_TRUE(progress.TakeMessage(std::string("QUILOR_command: ") + c.Line));
+    progress.TakeProgress(Step("SlurmArrayJob", "Segmenting", 0), At(0));
+    EXPECT_EQ(progress.GetMessage(At(0)), c.Message);
+    EXPECT_EQ(progress.IsDetached(), std::string(c.Line).find("submitted as") == 0);
+  }
 }
 
 TEST(EngineOutputParser, KeepsTheOtherLinesWhenAskedCuttingOverlongOnes)

@@ -452,6 +452,29 @@ TEST_F(StudyRun, AfterAFailureOrAStopViewResultsOffersWhatThisRunWrote)
   }
 }
 
+// A cluster run as the submitting engine tells it: the job's tasks in the
+// message area; a submission left to run on its own says how to follow it.
+TEST_F(StudyRun, AClusterRunShowsItsTasksAndADetachedOneHowToFollowIt)
+{
+  this->WriteEngine(
+    "echo 'QUILOR_command: submitted as SLURM job 77 with 4 tasks; run the engine again on this "
+    "study to follow it, or cancel it with scancel 77. Its script, logs and task status are in "
+    "/s/j' >&2\n"
+    "echo 'QUILOR_command: 3 of 4 tasks wait in the queue: Priority (3)' >&2\n"
+    "echo 'QUILOR_command: wrote " + this->Study + "/03_seg_000.hdr' >&2\n"
+    "echo '<filter-start><filter-name>SlurmArrayJob</filter-name><filter-comment>Segmenting 4 "
+    "images as SLURM job 77</filter-comment></filter-start>'\n"
+    "echo '<filter-progress>0.25</filter-progress>'\nsleep 0.3\n" +
+    this->Probe(this->StatusBarScript()) + "exit 0\n");
+  this->Press(this->List, "2");
+  EXPECT_EQ(this->Status(), Look::Plain("QUILOR is done successfully!"));
+  EXPECT_EQ(UntimedLines(this->Probes),
+            (std::vector<std::string>{ "25%|SLURM job 77: 3 waiting, 0 running, 1 done, 0 failed "
+                                       "of 4 tasks; T elapsed|1|normal" }));
+  EXPECT_EQ(std::string(this->Gui->Window()->GetStatusText()),
+            "Submitted as SLURM job 77; press Run again on this study to follow it.");
+}
+
 // The message area shows a long message whole at the window's size: it
 // wraps onto further lines and the bar still fits in the window.
 TEST_F(RunFeedback, ALongPathInTheMessageAreaIsNotCutOff)
