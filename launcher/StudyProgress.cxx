@@ -101,10 +101,12 @@ void StudyProgress::SetFraction(double fraction, Clock::time_point now)
 /*
  * TakeProgress --
  *   Moves the study's fraction on from the step the engine reports: the
- *   targets before the current one count as done, and its alignment and
- *   segmentation each as half of it (its segmentation alone as all of it
- *   without alignment). A step that names no target of the run moves the
- *   fraction only when the study has one target.
+ *   targets before the current one count as done; of the current one its
+ *   alignment counts as the share that the alignment took of the last
+ *   target's time (kAlignmentShare before a target was timed), its
+ *   segmentation as the rest (as all of it without alignment). A step that
+ *   names no target of the run moves the fraction only when the study has
+ *   one target.
  */
 void StudyProgress::TakeProgress(const EngineOutputParser::Progress &progress,
                                  Clock::time_point now)
@@ -136,18 +138,40 @@ void StudyProgress::TakeProgress(const EngineOutputParser::Progress &progress,
     this->HasCurrent = true;
     this->Current = index;
     this->Registering = false;
+    this->SegmentingSince = {};
     this->SetFraction(static_cast<double>(index) / count, now);
   }
   this->StepOfCurrent = true;
   double within = progress.Fraction;
+  const double share = this->AlignmentShare;
   if (progress.Name == "Registration")
   {
-    this->Registering = true;
-    within = 0.5 * progress.Fraction;
+    if (!this->Registering)
+    {
+      this->Registering = true;
+      this->AligningSince = now;
+    }
+    within = share * progress.Fraction;
   }
   else if (this->Registering)
   {
-    within = 0.5 + 0.5 * progress.Fraction;
+    if (this->SegmentingSince == Clock::time_point{})
+    {
+      this->SegmentingSince = now;
+    }
+    within = share + (1 - share) * progress.Fraction;
+    if (progress.Ended)
+    {
+      // What the alignment of this target took of its time is the share of
+      // the next ones.
+      const double aligning =
+        std::chrono::duration<double>(this->SegmentingSince - this->AligningSince).count();
+      const double segmenting = std::chrono::duration<double>(now - this->SegmentingSince).count();
+      if (aligning + segmenting > 0)
+      {
+        this->AlignmentShare = aligning / (aligning + segmenting);
+      }
+    }
   }
   this->SetFraction((index + within) / count, now);
 }

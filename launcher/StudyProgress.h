@@ -120,6 +120,11 @@ private:
   std::size_t Current = 0; // index of the target worked on
   bool HasCurrent = false;
   bool Registering = false; // the current target is aligned first
+  Clock::time_point AligningSince{}, SegmentingSince{}; // the current target's steps
+  // The share of a target's time that its alignment takes; the alignment
+  // takes most of it.
+  static constexpr double kAlignmentShare = 0.9;
+  double AlignmentShare = kAlignmentShare;
   std::string Step; // what the engine says it does now
   bool StepOfCurrent = false; // the step works on the current target
 

@@ -38,42 +38,50 @@ EngineOutputParser::Progress Step(const std::string &name, const std::string &co
 }
 
 // Four targets, 11 to 14, each aligned then segmented as the engine says it.
+// The alignment counts as nine tenths of a target until the first target
+// has shown what it takes: here three quarters (3 s of 4).
 TEST(StudyProgress, TheGaugeCoversTheStudyAndNeverRestartsPerTarget)
 {
   StudyProgress study;
   study.Start({ "11", "12", "13", "14" }, "", At(0));
+  auto ended = [](EngineOutputParser::Progress p) {
+    p.Ended = true;
+    return p;
+  };
   const struct
   {
     EngineOutputParser::Progress Step;
+    double Seconds;
     double Fraction;
     const char *Message;
   } cases[] = {
-    { Step("ReadAtlases", "Reading 10 atlases", 0.5), 0.0, "Reading 10 atlases; 0:00 elapsed" },
-    { Step("Registration", "Aligning 10 atlases to image 11", 0.0), 0.0,
-      "target 1 of 4: Aligning 10 atlases to image 11; 0:00 elapsed" },
-    { Step("Registration", "Aligning 10 atlases to image 11", 1.0), 0.125,
-      "target 1 of 4: Aligning 10 atlases to image 11; 0:00 elapsed" },
-    { Step("JointLabelFusion", "Segmenting image 11", 0.5), 0.1875,
-      "target 1 of 4: Segmenting image 11; 0:00 elapsed" },
-    { Step("JointLabelFusion", "Segmenting image 11", 1.0), 0.25,
-      "target 1 of 4: Segmenting image 11; 0:00 elapsed" },
+    { Step("ReadAtlases", "Reading 10 atlases", 0.5), 0, 0.0, "Reading 10 atlases" },
+    { Step("Registration", "Aligning 10 atlases to image 11", 0.0), 1, 0.0,
+      "target 1 of 4: Aligning 10 atlases to image 11" },
+    { Step("Registration", "Aligning 10 atlases to image 11", 0.5), 2, 0.1125,
+      "target 1 of 4: Aligning 10 atlases to image 11" },
+    { Step("JointLabelFusion", "Segmenting image 11", 0.0), 4, 0.225,
+      "target 1 of 4: Segmenting image 11" },
+    { ended(Step("JointLabelFusion", "Segmenting image 11", 1.0)), 5, 0.25,
+      "target 1 of 4: Segmenting image 11" },
     // Target 12 was refused: the engine goes on with 13.
-    { Step("Registration", "Aligning 10 atlases to image 13", 0.0), 0.5,
-      "target 3 of 4: Aligning 10 atlases to image 13; 0:00 elapsed" },
-    { Step("Registration", "Aligning 10 atlases to image 13", 0.5), 0.5625,
-      "target 3 of 4: Aligning 10 atlases to image 13; 0:00 elapsed" },
+    { Step("Registration", "Aligning 10 atlases to image 13", 0.0), 5, 0.5,
+      "target 3 of 4: Aligning 10 atlases to image 13" },
+    { Step("Registration", "Aligning 10 atlases to image 13", 0.5), 6, 0.59375,
+      "target 3 of 4: Aligning 10 atlases to image 13" },
     // A step of no target of the run moves nothing.
-    { Step("Registration", "Aligning 10 atlases to image 99", 0.1), 0.5625,
-      "Aligning 10 atlases to image 99; 0:00 elapsed" },
-    { Step("JointLabelFusion", "Segmenting image 14", 1.0), 1.0,
-      "target 4 of 4: Segmenting image 14; 0:00 elapsed" },
+    { Step("Registration", "Aligning 10 atlases to image 99", 0.1), 6, 0.59375,
+      "Aligning 10 atlases to image 99" },
+    { Step("JointLabelFusion", "Segmenting image 14", 1.0), 9, 1.0,
+      "target 4 of 4: Segmenting image 14" },
   };
   for (const auto &c : cases)
   {
     SCOPED_TRACE(c.Step.Comment + " " + std::to_string(c.Step.Fraction));
-    study.TakeProgress(c.Step, At(0.5));
+    study.TakeProgress(c.Step, At(c.Seconds));
     EXPECT_DOUBLE_EQ(study.GetFraction(), c.Fraction);
-    EXPECT_EQ(study.GetMessage(At(0.5)), c.Message);
+    const std::string message = study.GetMessage(At(c.Seconds));
+    EXPECT_EQ(message.substr(0, message.find(';')), c.Message);
   }
 }
 

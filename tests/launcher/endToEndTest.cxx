@@ -17,6 +17,8 @@
 #include "vtkKWLabel.h"
 #include "vtkKWPushButton.h"
 #include "vtkKWPushButtonWithLabel.h"
+#include "vtkKWProgressGauge.h"
+#include "vtkKWWindowBase.h"
 
 #include <nifti1_io.h>
 
@@ -87,10 +89,24 @@ TEST(EndToEnd, LauncherSegmentsASmallStudy)
     nifti_image_free(labels);
   }
 
+  // The gauge followed the study to its end, and the record holds each
+  // target's similarity per atlas as the engine reported it.
+  quilor::RunControls *controls = gui->GetRunControls();
+  const quilor::RunRecord &record = controls->GetRecord();
+  EXPECT_DOUBLE_EQ(record.Progress.GetFraction(), 1.0);
+  EXPECT_EQ(Eval(std::string(PanelEnvironment::Win->GetProgressGauge()->GetWidgetName()) +
+                 " itemcget value -text"),
+            "100%");
+  for (const char *id : { "11", "12" })
+  {
+    const std::string lines = std::string("  ") + id + ": written, " + study + "/" + id +
+                              "_seg_000.hdr\n      similarity per atlas: 01 0.";
+    EXPECT_NE(record.Format().find(lines), std::string::npos) << lines << "\nin\n" << record.Format();
+  }
+
   // View results in the status bar opens the viewer on the first
   // segmentation, and View in the log on the one it stands beside.
   ConnectResultViewer(gui, PanelEnvironment::App, PanelEnvironment::Win);
-  quilor::RunControls *controls = gui->GetRunControls();
   const std::string viewers = "set r {}; foreach w [winfo children .] {"
                               " if {[winfo class $w] eq {Toplevel} && [winfo ismapped $w]} {"
                               " lappend r [wm title $w] } }; lsort $r";

@@ -360,8 +360,9 @@ TEST_F(StudyRun, TheGaugeTheMessageAndTheLogFollowTheStudyDuringTheRun)
   EXPECT_EQ(this->Status(), Look::Plain("QUILOR is done successfully!"));
   const std::vector<std::string> probes = UntimedLines(this->Probes);
   ASSERT_EQ(probes.size(), 2u);
-  // Two targets of four and half of the third's alignment (a quarter of it).
-  EXPECT_EQ(probes[0], "56%|target 3 of 4: Aligning 2 atlases to image 05; T elapsed|1|normal");
+  // Two targets of four and half of the third's alignment (which counts as
+  // nine tenths of a target before one was timed).
+  EXPECT_EQ(probes[0], "61%|target 3 of 4: Aligning 2 atlases to image 05; T elapsed|1|normal");
   EXPECT_NE(probes[1].find("|Engine running: target 3 of 4: Aligning 2 atlases to image 05; T "
                            "elapsed|Targets: 1 of 4 written, 0 failed|  03: written, " +
                            this->Study + "/03_seg_000.hdr|      similarity per atlas: 01 0.912, "
