@@ -503,6 +503,12 @@ TEST_F(RunFeedback, ALongPathInTheMessageAreaIsNotCutOff)
   EXPECT_EQ(Eval("winfo height " + std::string(win->GetWidgetName())), "300");
   const std::string bar = win->GetStatusFrame()->GetWidgetName();
   EXPECT_EQ(std::stoi(Eval("winfo y " + bar)) + std::stoi(Eval("winfo height " + bar)), 300);
+  // The screenshot, kept beside the test for a person to look at.
+  const std::string id = Eval("winfo id " + std::string(win->GetWidgetName()));
+  EXPECT_EQ(std::system(("import -window " + id + " '" QUILOR_TEST_BINARY_DIR
+                         "/status-bar-long-message.png'")
+                          .c_str()),
+            0);
   this->Controls->SetRecord(record, "");
 }
 
