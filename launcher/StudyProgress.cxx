@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <regex>
 #include <sstream>
 
 namespace quilor
@@ -100,15 +101,18 @@ void StudyProgress::SetFraction(double fraction, Clock::time_point now)
 /*
  * TakeProgress --
  *   Moves the study's fraction on from the step the engine reports: the
- *   targets before the current one count as done, and its alignment and
- *   segmentation each as half of it (its segmentation alone as all of it
- *   without alignment). A step that names no target of the run moves the
- *   fraction only when the study has one target.
+ *   targets before the current one count as done; of the current one its
+ *   alignment counts as the share that the alignment took of the last
+ *   target's time (kAlignmentShare before a target was timed), its
+ *   segmentation as the rest (as all of it without alignment). A step that
+ *   names no target of the run moves the fraction only when the study has
+ *   one target.
  */
 void StudyProgress::TakeProgress(const EngineOutputParser::Progress &progress,
                                  Clock::time_point now)
 {
   this->Step = progress.Comment.empty() ? progress.Name : progress.Comment;
+  this->StepOfCurrent = false;
   if (progress.Name == "ReadAtlases")
   {
     return;
@@ -134,17 +138,40 @@ void StudyProgress::TakeProgress(const EngineOutputParser::Progress &progress,
     this->HasCurrent = true;
     this->Current = index;
     this->Registering = false;
+    this->SegmentingSince = {};
     this->SetFraction(static_cast<double>(index) / count, now);
   }
+  this->StepOfCurrent = true;
   double within = progress.Fraction;
+  const double share = this->AlignmentShare;
   if (progress.Name == "Registration")
   {
-    this->Registering = true;
-    within = 0.5 * progress.Fraction;
+    if (!this->Registering)
+    {
+      this->Registering = true;
+      this->AligningSince = now;
+    }
+    within = share * progress.Fraction;
   }
   else if (this->Registering)
   {
-    within = 0.5 + 0.5 * progress.Fraction;
+    if (this->SegmentingSince == Clock::time_point{})
+    {
+      this->SegmentingSince = now;
+    }
+    within = share + (1 - share) * progress.Fraction;
+    if (progress.Ended)
+    {
+      // What the alignment of this target took of its time is the share of
+      // the next ones.
+      const double aligning =
+        std::chrono::duration<double>(this->SegmentingSince - this->AligningSince).count();
+      const double segmenting = std::chrono::duration<double>(now - this->SegmentingSince).count();
+      if (aligning + segmenting > 0)
+      {
+        this->AlignmentShare = aligning / (aligning + segmenting);
+      }
+    }
   }
   this->SetFraction((index + within) / count, now);
 }
@@ -229,24 +256,23 @@ bool StudyProgress::TakeMessage(const std::string &line)
     }
     return true;
   }
-  char job[64];
-  long tasks = 0, waiting = 0, running = 0, done = 0, failed = 0;
-  if (std::sscanf(text.c_str(), "submitted SLURM job %63s with %ld task", job, &tasks) == 2)
+  static const std::regex submitted(
+    "^(?:submitted (?:as )?SLURM (jobs? .+?)|SLURM (jobs? .+?) of an earlier run,) with "
+    "([0-9]+) tasks?[;,].*");
+  static const std::regex waiting("^([0-9]+) of ([0-9]+) tasks wait in the queue.*");
+  std::smatch match;
+  if (std::regex_match(text, match, submitted))
   {
     this->Cluster = true;
-    this->Job = job;
-    this->Tasks = tasks;
+    this->Job = match[1].matched ? match[1].str() : match[2].str();
+    this->Detached = text.compare(0, 13, "submitted as ") == 0;
+    this->Tasks = std::stol(match[3].str());
     return true;
   }
-  if (std::sscanf(text.c_str(), "SLURM job %63[^:]: %ld waiting, %ld running, %ld done, %ld failed",
-                  job, &waiting, &running, &done, &failed) == 5)
+  if (std::regex_match(text, match, waiting))
   {
     this->Cluster = true;
-    this->Job = job;
-    this->Waiting = waiting;
-    this->Running = running;
-    this->Done = done;
-    this->TasksFailed = failed;
+    this->Waiting = std::stol(match[1].str());
     return true;
   }
   return false;
@@ -278,27 +304,38 @@ std::string StudyProgress::FormatDuration(double seconds)
   return text;
 }
 
+/*
+ * DescribeTasks --
+ *   Returns the cluster job's tasks as told so far: "3 waiting, 2 running,
+ *   10 done, 1 failed of 16 tasks" once the engine has said how many
+ *   wait, else "10 done, 1 failed of 16 tasks".
+ */
+std::string StudyProgress::DescribeTasks() const
+{
+  std::ostringstream text;
+  const long ended = static_cast<long>(this->Written + this->Failed);
+  if (this->Waiting >= 0 && this->Tasks >= 0)
+  {
+    const long open = this->Tasks > ended ? this->Tasks - ended : 0;
+    const long waiting = this->Waiting < open ? this->Waiting : open;
+    text << waiting << " waiting, " << open - waiting << " running, ";
+  }
+  text << this->Written << " done, " << this->Failed << " failed";
+  if (this->Tasks >= 0)
+  {
+    text << " of " << this->Tasks << (this->Tasks == 1 ? " task" : " tasks");
+  }
+  return text.str();
+}
+
 std::string StudyProgress::GetMessage(Clock::time_point now) const
 {
   std::ostringstream text;
   if (this->Cluster && !this->Job.empty())
   {
-    text << "SLURM job " << this->Job << ": ";
-    if (this->Waiting >= 0)
-    {
-      text << this->Waiting << " waiting, " << this->Running << " running, " << this->Done
-           << " done, " << this->TasksFailed << " failed";
-    }
-    else
-    {
-      text << this->Written << " done, " << this->Failed << " failed";
-    }
-    if (this->Tasks >= 0)
-    {
-      text << " of " << this->Tasks << " tasks";
-    }
+    text << "SLURM " << this->Job << ": " << this->DescribeTasks();
   }
-  else if (this->HasCurrent)
+  else if (this->StepOfCurrent)
   {
     text << "target " << this->Current + 1 << " of " << this->Targets.size() << ": " << this->Step;
   }
@@ -345,17 +382,7 @@ std::string StudyProgress::Format() const
   std::ostringstream text;
   if (this->Cluster && !this->Job.empty())
   {
-    text << "SLURM job " << this->Job;
-    if (this->Tasks >= 0)
-    {
-      text << ", " << this->Tasks << " tasks";
-    }
-    if (this->Waiting >= 0)
-    {
-      text << ": " << this->Waiting << " waiting, " << this->Running << " running, " << this->Done
-           << " done, " << this->TasksFailed << " failed";
-    }
-    text << "\n";
+    text << "SLURM " << this->Job << ": " << this->DescribeTasks() << "\n";
   }
   const std::vector<const Target *> noted = this->GetNotedTargets();
   if (noted.empty())

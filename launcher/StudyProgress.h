@@ -17,8 +17,12 @@
 //   <path>: no atlas could be aligned to image <ID>; ...
 //   <path of <ID>_seg_000.hdr>: ... is not replaced ...
 //   target <ID> failed (...); log <path>[: reason]
-//   submitted SLURM job <N> with <T> tasks; ...
-//   SLURM job <N>: <W> waiting, <R> running, <D> done, <F> failed
+//   submitted [as] SLURM job <N> (or jobs <N>, <M> and <K>) with <T> tasks; ...
+//   SLURM job <N> of an earlier run, with <T> tasks, is followed ...
+//   <W> of <T> tasks wait in the queue: ...
+// A cluster task counts as done when its segmentation is written, as
+// failed when the engine names it; the tasks neither done, failed nor
+// waiting run.
 
 #include "EngineOutputParser.h"
 
@@ -71,6 +75,11 @@ public:
   // there is none: from the pace since the first target was begun.
   double EstimateSecondsLeft(Clock::time_point now) const;
 
+  // True when the engine submitted the study as a cluster job and left it
+  // running on its own; GetJob names it ("job 12"), "" before a job.
+  bool IsDetached() const { return this->Detached; }
+  const std::string &GetJob() const { return this->Job; }
+
   // The targets the run has said something about, in list order.
   std::vector<const Target *> GetNotedTargets() const;
   std::size_t GetNumberOfTargets() const { return this->Targets.size(); }
@@ -111,12 +120,22 @@ private:
   std::size_t Current = 0; // index of the target worked on
   bool HasCurrent = false;
   bool Registering = false; // the current target is aligned first
+  Clock::time_point AligningSince{}, SegmentingSince{}; // the current target's steps
+  // The share of a target's time that its alignment takes; the alignment
+  // takes most of it.
+  static constexpr double kAlignmentShare = 0.9;
+  double AlignmentShare = kAlignmentShare;
   std::string Step; // what the engine says it does now
+  bool StepOfCurrent = false; // the step works on the current target
 
-  // The cluster job.
+  std::string DescribeTasks() const;
+
+  // The cluster job: "job 12" or "jobs 12 and 13"; its tasks and how many
+  // wait, -1 while untold.
   std::string Job;
-  long Tasks = -1, Waiting = -1, Running = -1, Done = -1, TasksFailed = -1;
+  long Tasks = -1, Waiting = -1;
   bool Cluster = false;
+  bool Detached = false;
 };
 
 } // namespace quilor

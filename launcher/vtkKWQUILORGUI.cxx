@@ -831,6 +831,11 @@ void vtkKWQUILORGUI::ShowOutcome(RunChoice &run)
     const std::size_t n = run.Record.Segmentations.size();
     message = std::to_string(n) + (n == 1 ? " segmentation" : " segmentations") + " written to " +
               run.DataDirectory;
+    if (run.Record.Progress.IsDetached())
+    {
+      message = "Submitted as SLURM " + run.Record.Progress.GetJob() +
+                "; press Run again on this study to follow it.";
+    }
   }
   else
   {

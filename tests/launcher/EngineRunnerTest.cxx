@@ -102,6 +102,30 @@ TEST_F(Runner, ProgressReachesTheCallbackAndEveryBytePassesOn)
   EXPECT_EQ(outcome.ErrorTail, "engine: a problem\n");
 }
 
+// The engine's messages come line by line, in order, each before the
+// progress that followed it, and still pass on whole.
+TEST_F(Runner, MessageLinesReachTheirCallbackBeforeTheProgressAfterThem)
+{
+  this->WriteEngine("printf 'QUILOR_command: image 03: similarity per atlas: 01 0.9.\\nwro' >&2\n"
+                    "sleep 0.2\nprintf 'te /s/03_seg_000.hdr\\n' >&2\n"
+                    "printf '<filter-progress>0.5</filter-progress>\\n'\n"
+                    "printf 'no line feed at the end' >&2\n");
+  std::vector<std::string> events;
+  EngineRunner runner;
+  runner.SetMessageCallback([&](const std::string &line) { events.push_back(line); });
+  runner.SetProgressCallback([&](const EngineOutputParser &parser) {
+    events.push_back("progress " + std::to_string(parser.GetProgress().Fraction).substr(0, 3));
+  });
+  EngineRunner::Outcome outcome = this->RunToFiles(runner);
+  EXPECT_TRUE(outcome.Succeeded());
+  EXPECT_EQ(events, (std::vector<std::string>{
+                      "QUILOR_command: image 03: similarity per atlas: 01 0.9.",
+                      "wrote /s/03_seg_000.hdr", "progress 0.5" }));
+  EXPECT_EQ(ReadText(this->Dir + "/err"),
+            "QUILOR_command: image 03: similarity per atlas: 01 0.9.\nwrote /s/03_seg_000.hdr\n"
+            "no line feed at the end");
+}
+
 TEST_F(Runner, FloodsWithoutLineEndsPassOnWhileTheTailStaysBounded)
 {
   const long long size = 24 << 20;

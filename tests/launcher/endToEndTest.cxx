@@ -17,6 +17,8 @@
 #include "vtkKWLabel.h"
 #include "vtkKWPushButton.h"
 #include "vtkKWPushButtonWithLabel.h"
+#include "vtkKWProgressGauge.h"
+#include "vtkKWWindowBase.h"
 
 #include <nifti1_io.h>
 
@@ -28,6 +30,7 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -86,10 +89,24 @@ TEST(EndToEnd, LauncherSegmentsASmallStudy)
     nifti_image_free(labels);
   }
 
+  // The gauge followed the study to its end, and the record holds each
+  // target's similarity per atlas as the engine reported it.
+  quilor::RunControls *controls = gui->GetRunControls();
+  const quilor::RunRecord &record = controls->GetRecord();
+  EXPECT_DOUBLE_EQ(record.Progress.GetFraction(), 1.0);
+  EXPECT_EQ(Eval(std::string(PanelEnvironment::Win->GetProgressGauge()->GetWidgetName()) +
+                 " itemcget value -text"),
+            "100%");
+  for (const char *id : { "11", "12" })
+  {
+    const std::string lines = std::string("  ") + id + ": written, " + study + "/" + id +
+                              "_seg_000.hdr\n      similarity per atlas: 01 0.";
+    EXPECT_NE(record.Format().find(lines), std::string::npos) << lines << "\nin\n" << record.Format();
+  }
+
   // View results in the status bar opens the viewer on the first
   // segmentation, and View in the log on the one it stands beside.
   ConnectResultViewer(gui, PanelEnvironment::App, PanelEnvironment::Win);
-  quilor::RunControls *controls = gui->GetRunControls();
   const std::string viewers = "set r {}; foreach w [winfo children .] {"
                               " if {[winfo class $w] eq {Toplevel} && [winfo ismapped $w]} {"
                               " lappend r [wm title $w] } }; lsort $r";
@@ -168,6 +185,27 @@ TEST(EndToEnd, AtlasCountTooLowKeepsTheAtlasLabelsAndTheLogSaysWhy)
             std::string::npos)
     << log;
   EXPECT_TRUE(ReadText(atlasLabels) == before) << "the atlas's labels were changed";
+
+  // The other two targets were written: View results offers them, the Log
+  // names the refused one, and the atlas's labels are not among the results.
+  EXPECT_NE(log.find("Targets: 2 of 3 written, 1 failed\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("  10: FAILED: " + study + "/10_seg_000.hdr: this segmentation was not "
+                     "written by the engine"),
+            std::string::npos)
+    << log;
+  EXPECT_NE(log.find("  11: written, " + study + "/11_seg_000.hdr\n"), std::string::npos) << log;
+  EXPECT_EQ(std::string(PanelEnvironment::Win->GetStatusText()),
+            "2 of 3 segmentations written to " + study + "/. See the log for details.");
+  std::vector<std::string> viewed;
+  controls->SetViewCallback([&](const std::string &h) { viewed.push_back(h); });
+  Eval("update");
+  EXPECT_EQ(Eval("winfo ismapped " + std::string(controls->GetViewResultsButtonName())), "1");
+  Eval(std::string(controls->GetViewResultsButtonName()) + " invoke");
+  Eval(controls->GetLogViewButtonName(1) + " invoke");
+  EXPECT_EQ(viewed,
+            (std::vector<std::string>{ study + "/11_seg_000.hdr", study + "/12_seg_000.hdr" }));
+  EXPECT_EQ(Eval("winfo exists " + controls->GetLogViewButtonName(2)), "0");
+  controls->SetViewCallback(nullptr);
 
   gui->Delete();
   EXPECT_EQ(std::system((std::string("rm -rf '") + root + "'").c_str()), 0);

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -39,6 +40,25 @@ namespace
 const char kProgressStart[] =
   "<filter-start><filter-name>Registration</filter-name><filter-comment>Registering atlas 3 of "
   "10 to target 11</filter-comment></filter-start>";
+
+// 'text' with each time taken shown as "T elapsed": how long a step of a
+// stand-in engine takes depends on the machine's load.
+std::string Untimed(const std::string &text)
+{
+  static const std::regex elapsed("[0-9]+:[0-9][0-9] elapsed");
+  return std::regex_replace(text, elapsed, "T elapsed");
+}
+
+// The lines of the probes file at 'path', untimed.
+std::vector<std::string> UntimedLines(const std::string &path)
+{
+  std::vector<std::string> lines = Lines(ReadText(path));
+  for (std::string &line : lines)
+  {
+    line = Untimed(line);
+  }
+  return lines;
+}
 
 class RunFeedback : public LauncherRun
 {
@@ -107,8 +127,8 @@ TEST_F(RunFeedback, GaugeAndMessageFollowTheProgressLines)
   EXPECT_EQ(this->Status(), Look::Plain("QUILOR is done successfully!"));
   // The step names no target of the study; with one target its fraction is
   // the study's.
-  const std::string running = "Registering atlas 3 of 10 to target 11; 0:00 elapsed|1|normal";
-  EXPECT_EQ(Lines(ReadText(this->Probes)),
+  const std::string running = "Registering atlas 3 of 10 to target 11; T elapsed|1|normal";
+  EXPECT_EQ(UntimedLines(this->Probes),
             (std::vector<std::string>{ "40%|" + running, "90%|" + running }));
   // After the run: the panel takes input again, Stop is disabled.
   vtkKWWindowBase *win = this->Gui->Window();
@@ -150,9 +170,9 @@ TEST_F(RunFeedback, StopClickedDuringTheRunStopsTheEngine)
   this->Press(this->List, "2");
   EXPECT_EQ(this->Status(), Look::Alert("QUILOR was stopped."));
   EXPECT_EQ(ReadText(this->Root + "/cleaned"), "cleaned\n") << "SIGTERM reached the engine";
-  EXPECT_EQ(Lines(ReadText(this->Probes)),
+  EXPECT_EQ(UntimedLines(this->Probes),
             (std::vector<std::string>{
-              "|Registering atlas 3 of 10 to target 11; 0:00 elapsed|1|normal" }))
+              "|Registering atlas 3 of 10 to target 11; T elapsed|1|normal" }))
     << "an empty gauge, the message, the panel busy and Stop enabled";
   const quilor::RunRecord &record = this->Controls->GetRecord();
   EXPECT_TRUE(record.Outcome.Stopped);
@@ -294,6 +314,202 @@ TEST_F(RunFeedback, ViewActionsCallTheCallbackWithTheWrittenSegmentation)
   Eval("update");
   EXPECT_EQ(Eval("winfo ismapped " + std::string(results)), "0");
   EXPECT_EQ(Eval("winfo exists " + this->Controls->GetLogViewButtonName(0)), "0");
+}
+
+// A study of four targets, 03 to 06, after two atlases.
+class StudyRun : public RunFeedback
+{
+protected:
+  void SetUp() override
+  {
+    RunFeedback::SetUp();
+    this->Study = this->Root + "/study6";
+    this->List = this->MakeStudy(this->Study, { "01", "02", "03", "04", "05", "06" }, 2);
+  }
+
+  // A header as the engine marks its own pairs, to copy into place.
+  std::string MarkedHeader()
+  {
+    std::string header(348, '\0');
+    header[0] = static_cast<char>(348 & 0xff);
+    header[1] = static_cast<char>(348 >> 8);
+    const std::string mark = "QUILOR segmentation crc32 0123abcd";
+    header.replace(148, mark.size(), mark);
+    const std::string path = this->Root + "/marked.hdr";
+    std::ofstream(path, std::ios::binary) << header;
+    return path;
+  }
+
+  std::string Study;
+};
+
+TEST_F(StudyRun, TheGaugeTheMessageAndTheLogFollowTheStudyDuringTheRun)
+{
+  const std::string log = this->Controls->GetLogTextName();
+  this->WriteEngine(
+    "echo 'QUILOR_command: image 03: similarity per atlas: 01 0.912, 02 0.877.' >&2\n"
+    "echo 'QUILOR_command: wrote " + this->Study + "/03_seg_000.hdr' >&2\n"
+    "echo '<filter-start><filter-name>Registration</filter-name><filter-comment>Aligning 2 "
+    "atlases to image 05</filter-comment></filter-start>'\n"
+    "echo '<filter-progress>0.5</filter-progress>'\nsleep 0.3\n" +
+    this->Probe(this->StatusBarScript()) +
+    this->Probe(std::string(this->Controls->GetLogButtonName()) + " invoke; string map [list \\n |] [" +
+                log + " get 1.0 end-1c]") +
+    "exit 0\n");
+  this->Press(this->List, "2");
+  EXPECT_EQ(this->Status(), Look::Plain("QUILOR is done successfully!"));
+  const std::vector<std::string> probes = UntimedLines(this->Probes);
+  ASSERT_EQ(probes.size(), 2u);
+  // Two targets of four and half of the third's alignment (which counts as
+  // nine tenths of a target before one was timed).
+  EXPECT_EQ(probes[0], "61%|target 3 of 4: Aligning 2 atlases to image 05; T elapsed|1|normal");
+  EXPECT_NE(probes[1].find("|Engine running: target 3 of 4: Aligning 2 atlases to image 05; T "
+                           "elapsed|Targets: 1 of 4 written, 0 failed|  03: written, " +
+                           this->Study + "/03_seg_000.hdr|      similarity per atlas: 01 0.912, "
+                           "02 0.877|"),
+            std::string::npos)
+    << probes[1];
+  EXPECT_EQ(probes[1].find("No run yet."), std::string::npos);
+  // Afterwards the log is the run's record, with the target's lines kept.
+  const std::string after = this->Text(log);
+  EXPECT_NE(after.find("Engine ended: exit status 0\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("      similarity per atlas: 01 0.912, 02 0.877\n"), std::string::npos)
+    << after;
+  Eval("destroy " + this->Controls->GetLogWindowName());
+}
+
+TEST_F(StudyRun, TabMovesBetweenStopAndLogDuringTheRunAndTheFocusReturnsAfterIt)
+{
+  vtkKWEntry *entry = this->Gui->AtlasCountEntry()->GetWidget();
+  this->WriteEngine("sleep 0.2\n" + this->Probe("focus") + "xdotool key Tab\nsleep 0.1\n" +
+                    this->Probe("focus") + "xdotool key Tab\nsleep 0.1\n" + this->Probe("focus") +
+                    "xdotool key shift+Tab\nsleep 0.1\n" + this->Probe("focus") + "exit 0\n");
+  ASSERT_TRUE(this->Select(this->List));
+  entry->SetValue("2");
+  Eval("focus -force " + std::string(entry->GetWidgetName()) + "; update");
+  this->PressRun("2");
+  EXPECT_EQ(this->Status(), Look::Plain("QUILOR is done successfully!"));
+  const std::string stop = this->Controls->GetStopButtonName();
+  const std::string logButton = this->Controls->GetLogButtonName();
+  EXPECT_EQ(Lines(ReadText(this->Probes)),
+            (std::vector<std::string>{ stop, logButton, stop, logButton }));
+  EXPECT_EQ(Eval("focus"), entry->GetWidgetName()) << "the focus is back";
+  // After the run Tab goes its usual way again.
+  EXPECT_EQ(Eval("bindtags " + stop).find("Keys"), std::string::npos);
+}
+
+// A run that fails or is stopped after some targets: View results and the
+// Log offer what this run wrote (marked by the engine, newer than the
+// start), not an unmarked pair nor one from an earlier run, and the Log
+// names the failed target with its task's log.
+TEST_F(StudyRun, AfterAFailureOrAStopViewResultsOffersWhatThisRunWrote)
+{
+  const std::string marked = this->MarkedHeader();
+  const std::string earlier = this->Study + "/05_seg_000.hdr";
+  std::vector<std::string> viewed;
+  this->Controls->SetViewCallback([&](const std::string &h) { viewed.push_back(h); });
+  for (const bool stop : { false, true })
+  {
+    SCOPED_TRACE(stop ? "stopped" : "failed");
+    viewed.clear();
+    std::remove(this->Probes.c_str());
+    // An earlier run's pair of 05, marked but older than this run.
+    ASSERT_EQ(std::system(("cp '" + marked + "' '" + earlier + "' && printf x > '" + this->Study +
+                           "/05_seg_000.img' && touch -d '2020-01-01' '" + earlier + "'")
+                            .c_str()),
+              0);
+    const std::string study = this->Study + "/";
+    this->WriteEngine(
+      "printf 'h' > '" + study + "03_seg_000.hdr'\nprintf 'i' > '" + study + "03_seg_000.img'\n" +
+      "cp '" + marked + "' '" + study + "04_seg_000.hdr'\nprintf 'i' > '" + study +
+      "04_seg_000.img'\n" + "echo 'QUILOR_command: wrote " + study + "04_seg_000.hdr' >&2\n" +
+      "echo 'QUILOR_command: target 06 failed (exit status 1); log /jobs/7/task-3.log: out of "
+      "memory' >&2\nsleep 0.3\n" +
+      (stop ? this->Probe(std::string(this->Controls->GetStopButtonName()) + " invoke") +
+                "sleep 5\n"
+            : std::string()) +
+      "exit 1\n");
+    this->Press(this->List, "2");
+    EXPECT_EQ(this->Status(), Look::Alert(stop ? "QUILOR was stopped." : "QUILOR failed!"));
+    EXPECT_EQ(std::string(this->Gui->Window()->GetStatusText()),
+              "1 of 4 segmentation written to " + study + ". See the log for details.");
+    Eval("update");
+    EXPECT_EQ(Eval("winfo ismapped " + std::string(this->Controls->GetViewResultsButtonName())),
+              "1");
+    Eval(std::string(this->Controls->GetViewResultsButtonName()) + " invoke");
+    EXPECT_EQ(viewed, (std::vector<std::string>{ study + "04_seg_000.hdr" }));
+    Eval(std::string(this->Controls->GetLogButtonName()) + " invoke");
+    const std::string log = this->Text(this->Controls->GetLogTextName());
+    for (const std::string &part :
+         { "Segmentations written by this run: 1\n  " + study + "04_seg_000.hdr (348 bytes)\n",
+           std::string("Targets: 1 of 4 written, 1 failed\n"),
+           std::string("  06: FAILED: target 06 failed (exit status 1); log /jobs/7/task-3.log: "
+                       "out of memory\n      log: /jobs/7/task-3.log\n") })
+    {
+      EXPECT_NE(log.find(part), std::string::npos) << part << "\nin\n" << log;
+    }
+    EXPECT_EQ(Eval("winfo exists " + this->Controls->GetLogViewButtonName(1)), "0");
+    Eval("destroy " + this->Controls->GetLogWindowName());
+  }
+}
+
+// A cluster run as the submitting engine tells it: the job's tasks in the
+// message area; a submission left to run on its own says how to follow it.
+TEST_F(StudyRun, AClusterRunShowsItsTasksAndADetachedOneHowToFollowIt)
+{
+  this->WriteEngine(
+    "echo 'QUILOR_command: submitted as SLURM job 77 with 4 tasks; run the engine again on this "
+    "study to follow it, or cancel it with scancel 77. Its script, logs and task status are in "
+    "/s/j' >&2\n"
+    "echo 'QUILOR_command: 3 of 4 tasks wait in the queue: Priority (3)' >&2\n"
+    "echo 'QUILOR_command: wrote " + this->Study + "/03_seg_000.hdr' >&2\n"
+    "echo '<filter-start><filter-name>SlurmArrayJob</filter-name><filter-comment>Segmenting 4 "
+    "images as SLURM job 77</filter-comment></filter-start>'\n"
+    "echo '<filter-progress>0.25</filter-progress>'\nsleep 0.3\n" +
+    this->Probe(this->StatusBarScript()) + "exit 0\n");
+  this->Press(this->List, "2");
+  EXPECT_EQ(this->Status(), Look::Plain("QUILOR is done successfully!"));
+  EXPECT_EQ(UntimedLines(this->Probes),
+            (std::vector<std::string>{ "25%|SLURM job 77: 3 waiting, 0 running, 1 done, 0 failed "
+                                       "of 4 tasks; T elapsed|1|normal" }));
+  EXPECT_EQ(std::string(this->Gui->Window()->GetStatusText()),
+            "Submitted as SLURM job 77; press Run again on this study to follow it.");
+}
+
+// The message area shows a long message whole at the window's size: it
+// wraps onto further lines and the bar still fits in the window.
+TEST_F(RunFeedback, ALongPathInTheMessageAreaIsNotCutOff)
+{
+  const std::string message =
+    "12 segmentations written to " + this->Root + "/" + std::string(60, 'd') + "/a study of " +
+    "many scans/";
+  quilor::RunRecord record;
+  this->Controls->SetRecord(record, message);
+  Eval("update");
+  vtkKWWindowBase *win = this->Gui->Window();
+  const std::string label = win->GetStatusLabel()->GetWidgetName();
+  EXPECT_EQ(Eval(label + " cget -text"), message);
+  const int width = std::stoi(Eval("winfo width " + label));
+  EXPECT_GT(std::stoi(Eval("font measure [" + label + " cget -font] {" + message + "}")), width)
+    << "the message is wider than the area";
+  const int wrap = std::stoi(Eval(label + " cget -wraplength"));
+  EXPECT_GT(wrap, 0);
+  EXPECT_LE(wrap, width);
+  EXPECT_GE(std::stoi(Eval("winfo reqheight " + label)),
+            2 * std::stoi(Eval("font metrics [" + label + " cget -font] -linespace")))
+    << "it takes more than one line";
+  EXPECT_GE(std::stoi(Eval("winfo height " + label)), std::stoi(Eval("winfo reqheight " + label)))
+    << "every line of it is shown";
+  EXPECT_EQ(Eval("winfo height " + std::string(win->GetWidgetName())), "300");
+  const std::string bar = win->GetStatusFrame()->GetWidgetName();
+  EXPECT_EQ(std::stoi(Eval("winfo y " + bar)) + std::stoi(Eval("winfo height " + bar)), 300);
+  // The screenshot, kept beside the test for a person to look at.
+  const std::string id = Eval("winfo id " + std::string(win->GetWidgetName()));
+  EXPECT_EQ(std::system(("import -window " + id + " '" QUILOR_TEST_BINARY_DIR
+                         "/status-bar-long-message.png'")
+                          .c_str()),
+            0);
+  this->Controls->SetRecord(record, "");
 }
 
 TEST_F(RunFeedback, ClosingTheWindowDuringARunAsksAndNoKeepsTheEngineRunning)

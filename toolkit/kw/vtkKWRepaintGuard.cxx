@@ -54,6 +54,7 @@ struct vtkKWRepaintGuard::State
   static Tk_RestrictAction KeepInputQueued(ClientData clientData, XEvent *event);
   static Tk_RestrictAction HandleAllowedInput(ClientData clientData, XEvent *event);
   bool IsAllowed(Tk_Window window) const;
+  Tk_Window FocusWindow(Tk_Window window) const;
 };
 
 constexpr std::chrono::milliseconds vtkKWRepaintGuard::kInterval;
@@ -154,7 +155,28 @@ Tk_RestrictAction vtkKWRepaintGuard::State::HandleAllowedInput(ClientData client
   {
     return TK_DISCARD_EVENT;
   }
+  if (event->type == KeyPress || event->type == KeyRelease)
+  {
+    // Keys come to the toplevel's X window; Tk hands them on to its focus
+    // widget, which decides.
+    window = self->FocusWindow(window);
+  }
   return self->IsAllowed(window) ? TK_PROCESS_EVENT : TK_DISCARD_EVENT;
+}
+
+// Returns the widget that has Tk's keyboard focus in the application of
+// 'window', or 'window' when none has.
+Tk_Window vtkKWRepaintGuard::State::FocusWindow(Tk_Window window) const
+{
+  Tcl_InterpState saved = Tcl_SaveInterpState(this->Interp, TCL_OK);
+  Tk_Window focus = nullptr;
+  if (Tcl_EvalEx(this->Interp, "focus", -1, TCL_EVAL_GLOBAL) == TCL_OK)
+  {
+    const char *path = Tcl_GetStringResult(this->Interp);
+    focus = *path ? Tk_NameToWindow(this->Interp, path, this->MainWindow) : nullptr;
+  }
+  Tcl_RestoreInterpState(this->Interp, saved);
+  return focus ? focus : window;
 }
 
 /*

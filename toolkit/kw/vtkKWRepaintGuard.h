@@ -36,7 +36,8 @@ public:
   // From now on handles the user's input aimed at the Tk widgets 'paths'
   // (and the widgets inside them) and at toplevels other than the one that
   // holds the first of them, and drops every other key and pointer event
-  // of that toplevel, so that none is replayed once the guard has gone.
+  // of that toplevel, so that none is replayed once the guard has gone. A
+  // key counts as aimed at the widget that has Tk's keyboard focus.
   // A close request to that toplevel is dropped too and counted.
   void HandleInputOnlyIn(const std::vector<std::string> &paths);
 
