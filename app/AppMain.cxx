@@ -2,6 +2,7 @@
 
 #include "AppMain.h"
 
+#include "NewStudyMenu.h"
 #include "QUILORGlobals.h"
 #include "QUILORIcon.h"
 #include "QUILORSettings.h"
@@ -296,6 +297,7 @@ int AppMain(int argc, char *argv[])
   gui->SetCurrentDirectory(g_cWorkingDirectory);
   gui->Run();
   ConnectResultViewer(gui, app, win);
+  ConnectNewStudyDialog(gui, app, win);
   if (!startNote.empty())
   {
     win->SetStatusText(startNote.c_str());
