@@ -76,6 +76,7 @@ std::vector<std::string> NiftiRequest(const std::string &sources)
   words.push_back(sources + "sub-bigendian_T1w.nii");
   words.push_back(sources + "sub-pair_T1w.hdr");
   words.push_back(sources + "sub-fourdim_T1w.nii.gz");
+  words.push_back(sources + "sub-analyze_T1w.img");
   return words;
 }
 
@@ -96,8 +97,8 @@ protected:
 } // namespace
 
 // Every source kind, with qform and sform differing from the identity,
-// flipped, oblique, one of them only, big-endian, a pair and a 4-D file of
-// one volume: each written image and label image must hold the source's
+// flipped, oblique, one of them only, big-endian, a NIfTI pair, an SPM
+// Analyze pair named by its image file and a 4-D file of one volume: each written image and label image must hold the source's
 // qform, sform, codes, voxel type and voxels, as nibabel reads both; the
 // sources stay as they were; atlases come first.
 TEST_F(StudyFromNifti, EveryImageKeepsItsVoxelToWorldMatrix)
@@ -113,7 +114,7 @@ TEST_F(StudyFromNifti, EveryImageKeepsItsVoxelToWorldMatrix)
   const std::string study = this->scratch.Path() + "study";
   const CommandRun compared = Sources({ "compare", this->sources, study });
   EXPECT_EQ(compared.Status, 0) << compared.Out << compared.Err;
-  EXPECT_NE(compared.Out.find("13 rows compared"), std::string::npos) << compared.Out;
+  EXPECT_NE(compared.Out.find("14 rows compared"), std::string::npos) << compared.Out;
 
   for (const auto &[path, bytes] : before)
   {
@@ -125,7 +126,7 @@ TEST_F(StudyFromNifti, EveryImageKeepsItsVoxelToWorldMatrix)
   }
   EXPECT_EQ(Lines(ReadText(study + "/ids.txt")),
             (std::vector<std::string>{ "01", "02", "03", "04", "05", "06", "07", "08", "09",
-                                       "10", "11", "12", "13" }));
+                                       "10", "11", "12", "13", "14" }));
   quilor::SubjectTable subjects;
   std::string problem;
   ASSERT_TRUE(subjects.Read(study, problem)) << problem;
