@@ -107,7 +107,7 @@ big="$work/big"
 "$build/bin/QUILOR_demo_study" "$big" --small 2>/dev/null
 head -c 24 "$big/ids.txt" >"$big/ids.new"
 count=0
-for first in A B C D E F G H I J K L M N O P Q R S T; do
+for first in A B C D E F G H I J K L M N O P Q R S T U V W X Y Z a b c d e f; do
   for second in 0 1 2 3 4 5 6 7 8 9 a b c d e f g h i j k l m n o p q r s t u v w x y; do
     [ "$count" -lt 1000 ] || break
     ln "$big/09_cbq_000.hdr" "$big/$first${second}_cbq_000.hdr"
@@ -117,6 +117,7 @@ for first in A B C D E F G H I J K L M N O P Q R S T; do
   done
 done
 mv "$big/ids.new" "$big/ids.txt"
+[ "$count" = 1000 ] || { echo "cluster: the study has $count targets, not 1000" >&2; exit 1; }
 
 mkdir -p "$work/detach" "$work/shims"
 cp "$build/bin/QUILOR_command.exe" "$work/detach/"
@@ -156,14 +157,22 @@ if [ "$mode" = short ]; then
   exit 0
 fi
 
-# All 1,000 tasks run, beside local mode.
+# All 1,000 tasks run, beside local mode, with majority voting (a fraction
+# of a second per target), so that the scheduler's share shows. The
+# overhead is in core-seconds per task: the cluster's wall time times the
+# node's cores, less the local run's time, over the tasks.
+mkdir -p "$work/local-fast" "$work/slurm-fast"
+cp "$build/bin/QUILOR_command.exe" "$work/local-fast/"
+cp "$build/bin/QUILOR_command.exe" "$work/slurm-fast/"
+printf 'registration = none\nmethod = majority\n' >"$work/local-fast/QUILOR_command.conf"
+printf 'registration = none\nmethod = majority\nscheduler = slurm\n' >"$work/slurm-fast/QUILOR_command.conf"
 rm -rf "$big/.quilor-jobs"
-big_local=$(seconds "$work/local/QUILOR_command.exe" "$big/ids.txt" 8)
-rm -f "$big"/[A-T]?_seg_000.*
+big_local=$(seconds "$work/local-fast/QUILOR_command.exe" "$big/ids.txt" 8)
+rm -f "$big"/[A-Za-f]?_seg_000.*
 rm -rf "$big/.quilor-jobs" "$big/qc"
-big_slurm=$(seconds "$work/slurm/QUILOR_command.exe" "$big/ids.txt" 8)
-printf 'cluster: 1000 targets: local %.1f s, slurm %.1f s on the one-node cluster; overhead %.3f s per task\n' \
-  "$big_local" "$big_slurm" "$(calc "($big_slurm - $big_local) / 1000")"
+big_slurm=$(seconds "$work/slurm-fast/QUILOR_command.exe" "$big/ids.txt" 8)
+printf 'cluster: 1000 targets, majority voting: local %.1f s, slurm %.1f s on the one-node cluster (%d cores); overhead %.2f core-seconds per task\n' \
+  "$big_local" "$big_slurm" "$(nproc)" "$(calc "($big_slurm * $(nproc) - $big_local) / 1000")"
 rm -rf "$big"
 
 cores=$(nproc)
