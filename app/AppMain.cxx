@@ -7,20 +7,24 @@
 #include "QUILORSettings.h"
 #include "QUILORVersion.h"
 #include "RunControls.h"
+#include "StudyLayout.h"
 #include "TclSetUp.h"
 #include "vtkKWApplication.h"
+#include "vtkKWFileBrowserWidget.h"
+#include "vtkKWFileListTable.h"
 #include "vtkKWMenu.h"
 #include "vtkKWQUILORGUI.h"
 #include "vtkKWQUILORGUITcl.h"
 #include "vtkKWSegmentationViewer.h"
+#include "vtkKWSettingsDialog.h"
 #include "vtkKWWindowBase.h"
 #include "vtkTclUtil.h"
-#include "vtksys/SystemTools.hxx"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -85,12 +89,7 @@ std::string InstallationDirectory(const char *executable)
   {
     path = real.get();
   }
-  std::string::size_type slash = path.rfind('/');
-  if (slash == std::string::npos)
-  {
-    return "";
-  }
-  return path.substr(0, slash == 0 ? 1 : slash);
+  return std::filesystem::path(path).parent_path().string();
 }
 
 // Returns the help starting page for the program in the folder 'folder':
@@ -110,7 +109,7 @@ std::string HelpStartingPage(const std::string &folder)
   {
     std::unique_ptr<char, decltype(&std::free)> real(realpath(candidate.c_str(), nullptr),
                                                      &std::free);
-    if (real && vtksys::SystemTools::FileExists(real.get(), true))
+    if (real && quilor::IsReadableFile(real.get()))
     {
       return std::string("file://") + real.get();
     }
@@ -169,6 +168,61 @@ void ConnectResultViewer(vtkKWQUILORGUI *gui, vtkKWApplication *app, vtkKWWindow
   const std::string script = "namespace eval ::quilor {}; " + menu +
                              " insert 0 command -label {Open result\u2026} -underline 0"
                              " -command ::quilor::OpenResult";
+  if (Tcl_EvalEx(interp, script.c_str(), -1, TCL_EVAL_GLOBAL) != TCL_OK)
+  {
+    std::cerr << "QUILOR_GUI: " << Tcl_GetStringResult(interp) << std::endl;
+  }
+  Tcl_ResetResult(interp);
+}
+
+namespace
+{
+
+// What "Settings..." needs: the application, the main window and the panel.
+struct SettingsOpener
+{
+  vtkKWApplication *App;
+  vtkKWWindowBase *Window;
+  vtkKWQUILORGUI *Gui;
+};
+
+// The script command of File > Settings...: opens the Settings dialog on
+// the study of the one ID list selected. Returns TCL_OK.
+int OpenSettingsCommand(ClientData data, Tcl_Interp *, int, Tcl_Obj *const[])
+{
+  const auto *opener = static_cast<SettingsOpener *>(data);
+  std::string idList;
+  if (vtkKWFileBrowserWidget *browser = opener->Gui->GetFileBrowser())
+  {
+    vtkKWFileListTable *table = browser->GetFileListTable();
+    if (table && table->GetNumberOfSelectedFileNames() == 1)
+    {
+      const char *selected = table->GetNthSelectedFileName(0);
+      idList = selected ? selected : "";
+    }
+  }
+  std::string enginePath;
+  quilor::MakeEnginePath(g_cInstallationDirectory, enginePath);
+  vtkKWSettingsDialog::Open(opener->App, opener->Window, enginePath, idList);
+  return TCL_OK;
+}
+
+} // namespace
+
+void ConnectSettingsDialog(vtkKWQUILORGUI *gui, vtkKWApplication *app, vtkKWWindowBase *win)
+{
+  Tcl_Interp *interp = vtkKWApplication::GetMainInterp();
+  if (!win || !win->GetFileMenu() || !interp)
+  {
+    return;
+  }
+  static SettingsOpener opener;
+  opener = { app, win, gui };
+  Tcl_CreateObjCommand(interp, "::quilor::OpenSettings", OpenSettingsCommand, &opener, nullptr);
+  const std::string menu = win->GetFileMenu()->GetWidgetName();
+  const std::string script = "namespace eval ::quilor {}; " + menu +
+                             " insert 1 command -label {Settings\u2026} -underline 0"
+                             " -command ::quilor::OpenSettings";
   if (Tcl_EvalEx(interp, script.c_str(), -1, TCL_EVAL_GLOBAL) != TCL_OK)
   {
     std::cerr << "QUILOR_GUI: " << Tcl_GetStringResult(interp) << std::endl;
@@ -236,6 +290,7 @@ int AppMain(int argc, char *argv[])
   gui->SetCurrentDirectory(g_cWorkingDirectory);
   gui->Run();
   ConnectResultViewer(gui, app, win);
+  ConnectSettingsDialog(gui, app, win);
   if (!startNote.empty())
   {
     win->SetStatusText(startNote.c_str());

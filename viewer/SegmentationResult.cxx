@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <sys/stat.h>
+#include <filesystem>
 
 namespace
 {
@@ -29,10 +29,11 @@ std::string GridText(const quilor::GridSize &size)
          std::to_string(size[2]);
 }
 
+// Returns whether something stands at path, following links.
 bool Exists(const std::string &path)
 {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
+  std::error_code ignored;
+  return std::filesystem::exists(path, ignored);
 }
 
 // Turns volume round along each axis that flip names, in place.
@@ -104,17 +105,17 @@ template <typename T> quilor::Volume<T> Upright(quilor::Volume<T> volume,
 bool SegmentationResult::DerivePaths(const std::string &segmentationHeader, std::string &directory,
                                      std::string &imageHeader, std::string &truthHeader)
 {
-  const auto slash = segmentationHeader.find_last_of('/');
-  directory = slash == std::string::npos ? "." : segmentationHeader.substr(0, slash);
-  const std::string name = slash == std::string::npos ? segmentationHeader
-                                                      : segmentationHeader.substr(slash + 1);
+  const std::filesystem::path path(segmentationHeader);
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  directory = folder.string();
+  const std::string name = path.filename().string();
   if (!EndsWith(name, kSegmentationSuffix))
   {
     return false;
   }
   const std::string id = name.substr(0, name.size() - kSegmentationSuffix.size());
-  imageHeader = directory + "/" + id + kImageSuffix;
-  truthHeader = directory + "/" + quilor::kTruthFolder + "/" + id + kSegmentationSuffix;
+  imageHeader = (folder / (id + kImageSuffix)).string();
+  truthHeader = (folder / quilor::kTruthFolder / (id + kSegmentationSuffix)).string();
   return true;
 }
 
