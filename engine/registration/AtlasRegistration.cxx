@@ -6,6 +6,7 @@
 #include "EngineError.h"
 #include "IntensityRange.h"
 #include "ItkVolume.h"
+#include "LabelResampling.h"
 #include "LibraryText.h"
 
 #include <itkAffineTransform.h>
@@ -22,7 +23,6 @@
 #include <itkLinearInterpolateImageFunction.h>
 #include <itkMattesMutualInformationImageToImageMetricv4.h>
 #include <itkMultiThreaderBase.h>
-#include <itkNearestNeighborInterpolateImageFunction.h>
 #include <itkRegistrationParameterScalesFromPhysicalShift.h>
 #include <itkResampleImageFilter.h>
 
@@ -412,9 +412,8 @@ AtlasRegistration::Result AtlasRegistration::Register(const Settings &settings,
     }
     const Image::Pointer image =
       Resample<Image, itk::LinearInterpolateImageFunction<Image, double>>(moving, fixed, transform);
-    const LabelImage::Pointer labels =
-      Resample<LabelImage, itk::NearestNeighborInterpolateImageFunction<LabelImage, double>>(
-        ToItk<LabelImage>(atlasLabels, atlasImage.Geometry), fixed, transform);
+    const LabelImage::Pointer labels = LabelResampling::Resample(
+      ToItk<LabelImage>(atlasLabels, atlasImage.Geometry), fixed, transform);
     result.Image = FromItk<float>(*image);
     result.Labels = FromItk<std::int32_t>(*labels);
     result.Aligned = true;

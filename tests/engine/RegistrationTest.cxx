@@ -1,6 +1,7 @@
 // Registration of small synthetic volumes: a known affine motion is undone
-// within a voxel, moved copies keep their segmentation quality, and a target
-// of other voxel size and orientation gets labels on its own grid.
+// within a voxel, moved copies keep their segmentation quality, a target of
+// other voxel size and orientation gets labels on its own grid, and a thin
+// structure survives resampling onto a coarser grid.
 
 #include "AtlasRegistration.h"
 #include "ImageGeometry.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <new>
 #include <functional>
+#include <limits>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -323,6 +325,49 @@ TEST_F(RegistrationTest, PairsStartedTogetherInAFreshProcessShareTheLibrarySafel
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "child " << child << ": status " << status;
   }
+}
+
+// A structure one voxel thin on the diagonal between two large labels, as a
+// thin gyrus lies between its neighbours, carried onto a grid twice as
+// coarse whose every voxel covers a 2x2x2 block of the atlas's. Where the
+// structure crosses a coarse voxel it fills half of it, a quarter each going
+// to its neighbours, so each such voxel must take its label; the nearest
+// neighbour looks at one corner of the block only and loses the structure
+// altogether.
+TEST_F(RegistrationTest, ThinStructureSurvivesResamplingOntoACoarserGrid)
+{
+  constexpr int kDiagonal = 15; // odd: the structure halves the blocks it crosses
+  const Grid fine = CentredGrid(16, 1.0);
+  Grid coarse = CentredGrid(8, 2.0);
+  const auto label = [&](int i, int j) { return i + j < kDiagonal ? 1 : i + j == kDiagonal ? 2 : 3; };
+  Volume<std::int32_t> labels(fine.Size);
+  Volume<float> image(fine.Size);
+  for (int k = 0; k < fine.Size[2]; ++k)
+    for (int j = 0; j < fine.Size[1]; ++j)
+      for (int i = 0; i < fine.Size[0]; ++i)
+      {
+        labels(i, j, k) = label(i, j);
+        image(i, j, k) = 40.0f * static_cast<float>(labels(i, j, k)) + static_cast<float>(k);
+      }
+  const Volume<float> target = Sample<float>(coarse, [](const Point &p) {
+    return static_cast<float>(80.0 + p[0] + p[1]);
+  });
+  settings.Stages = AtlasRegistration::Mode::None;
+  settings.LeastSimilarity = -std::numeric_limits<double>::infinity();
+  const AtlasRegistration::Result result = AtlasRegistration::Register(
+    settings, { target, coarse.Geometry }, { image, fine.Geometry }, labels);
+  ASSERT_TRUE(result.Aligned) << result.Problem;
+  int thin = 0;
+  for (int k = 0; k < coarse.Size[2]; ++k)
+    for (int j = 0; j < coarse.Size[1]; ++j)
+      for (int i = 0; i < coarse.Size[0]; ++i)
+      {
+        const int sum = 2 * i + 2 * j;
+        const int expected = sum + 1 == kDiagonal ? 2 : sum + 1 < kDiagonal ? 1 : 3;
+        EXPECT_EQ(result.Labels(i, j, k), expected) << "at " << i << " " << j << " " << k;
+        thin += result.Labels(i, j, k) == 2;
+      }
+  EXPECT_EQ(thin, 8 * coarse.Size[2]);
 }
 
 // Memory that runs out during a registration is an error of the run, not a
