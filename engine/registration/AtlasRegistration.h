@@ -5,8 +5,7 @@
 // image (linear) and labels (per-label linear, see LabelResampling) onto
 // the target's grid. The affine stage starts from the centres of mass and
 // runs over a pyramid of shrunk, smoothed images; the optional deformable
-// stage adds a cubic B-spline transform on top, over the finer levels of
-// the same pyramid.
+// stage (DeformableStage) adds a dense symmetric diffeomorphic field on top.
 
 #include "ImageGeometry.h"
 #include "Volume.h"

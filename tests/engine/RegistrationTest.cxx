@@ -1,6 +1,7 @@
 // Registration of small synthetic volumes: a known affine motion is undone
 // within a voxel, moved copies keep their segmentation quality, a target of
-// other voxel size and orientation gets labels on its own grid, and a thin
+// other voxel size and orientation gets labels on its own grid, a smooth
+// local deformation is followed by the deformable stage, and a thin
 // structure survives resampling onto a coarser grid.
 
 #include "AtlasRegistration.h"
@@ -325,6 +326,34 @@ TEST_F(RegistrationTest, PairsStartedTogetherInAFreshProcessShareTheLibrarySafel
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "child " << child << ": status " << status;
   }
+}
+
+// The anatomy of two heads differs locally, not only by an affine motion:
+// the phantom's blobs and outline are pushed by a smooth field of up to
+// 4 mm that no affine transform undoes. The deformable stage must recover
+// clearly more of the labels than the affine stage alone (measured: 0.70
+// against 0.57; B-splines 24 mm apart reached 0.61).
+TEST_F(RegistrationTest, DeformableStageFollowsASmoothLocalDisplacement)
+{
+  const auto displaced = [](const Point &p) -> Point {
+    return { p[0] + 4.0 * std::sin(kPi * p[1] / 20.0), p[1] + 3.0 * std::sin(kPi * p[2] / 16.0),
+             p[2] + 2.5 * std::cos(kPi * p[0] / 24.0) };
+  };
+  const Volume<float> target = Sample<float>(
+    atlasGrid, [&](const Point &p) { return Phantom::Intensity(displaced(p)); });
+  const Volume<std::int32_t> truth = Sample<std::int32_t>(
+    atlasGrid, [&](const Point &p) { return Phantom::Label(displaced(p)); });
+  double dice[2] = { 0.0, 0.0 };
+  const AtlasRegistration::Mode modes[2] = { AtlasRegistration::Mode::Affine,
+                                             AtlasRegistration::Mode::AffineDeformable };
+  for (int m = 0; m < 2; ++m)
+  {
+    settings.Stages = modes[m];
+    const AtlasRegistration::Result result = Register(atlasGrid, target);
+    ASSERT_TRUE(result.Aligned) << result.Problem;
+    dice[m] = LabelOverlap::MeanDice(result.Labels, truth);
+  }
+  EXPECT_GT(dice[1], dice[0] + 0.08) << "affine " << dice[0] << ", deformable " << dice[1];
 }
 
 // A structure one voxel thin on the diagonal between two large labels, as a
