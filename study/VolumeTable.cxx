@@ -93,7 +93,7 @@ std::vector<VolumeTable::Target> VolumeTable::Measure(const std::string &dataDir
   for (const std::string &id : targetIds)
   {
     const std::string header = dataDirectory + id + kSegmentationSuffix;
-    if (!DataFileExists(header))
+    if (!IsReadableFile(header))
     {
       continue;
     }

@@ -30,7 +30,7 @@ namespace
 bool EngineSegmented(const std::string &folder, const std::string &id)
 {
   const std::string header = folder + "/" + id + kSegmentationSuffix;
-  if (!DataFileExists(header))
+  if (!IsReadableFile(header))
   {
     return false;
   }

@@ -120,7 +120,7 @@ std::size_t ExistingAtlasCount(const std::string &folder, const std::vector<std:
       {
         atlas = true;
       }
-      atlas = atlas && DataFileExists(segmentation);
+      atlas = atlas && IsReadableFile(segmentation);
     }
     if (!atlas)
     {
