@@ -291,8 +291,8 @@ int AppMain(int argc, char *argv[])
   gui->SetCurrentDirectory(g_cWorkingDirectory);
   gui->Run();
   ConnectResultViewer(gui, app, win);
-  ConnectSettingsDialog(gui, app, win);
   ConnectNewStudyDialog(gui, app, win);
+  ConnectSettingsDialog(gui, app, win);
   if (!startNote.empty())
   {
     win->SetStatusText(startNote.c_str());
