@@ -20,4 +20,10 @@ class vtkKWWindowBase;
 // need the panel's Run to have made its controls first.
 void ConnectResultViewer(vtkKWQUILORGUI *gui, vtkKWApplication *app, vtkKWWindowBase *win);
 
+// Puts "Settings..." into the File menu of 'win', below "Open result...":
+// it opens the Settings dialog for the engine beside the program and the
+// study of the ID list selected in the panel's file browser (none when not
+// exactly one file is selected).
+void ConnectSettingsDialog(vtkKWQUILORGUI *gui, vtkKWApplication *app, vtkKWWindowBase *win);
+
 #endif

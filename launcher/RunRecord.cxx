@@ -34,9 +34,30 @@ bool FileSize(const std::string &path, std::uint64_t &size, timespec *changed = 
   return true;
 }
 
+// Returns whether a is earlier than b.
 bool Before(const timespec &a, const timespec &b)
 {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Returns the study's volume table in dataDirectory: of the two flavours
+// the one written last, or "" when there is neither.
+std::string NewestVolumeTable(const std::string &dataDirectory)
+{
+  std::string newest;
+  struct timespec newestTime = {};
+  for (VolumeTable::Format format : { VolumeTable::Format::Tab, VolumeTable::Format::Comma })
+  {
+    const std::string path = dataDirectory + VolumeTable::FileName(format);
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        (newest.empty() || Before(newestTime, status.st_mtim)))
+    {
+      newest = path;
+      newestTime = status.st_mtim;
+    }
+  }
+  return newest;
 }
 
 } // namespace
@@ -55,10 +76,9 @@ void RunRecord::FindSegmentations(const std::string &idListPath, int atlasCount,
     return;
   }
   std::uint64_t size = 0;
-  const std::string table = dataDirectory + VolumeTable::kTabFile;
   const std::string page =
     dataDirectory + QualityPage::kFolder + "/" + QualityPage::kPage;
-  this->VolumeTablePath = FileSize(table, size) ? table : "";
+  this->VolumeTablePath = NewestVolumeTable(dataDirectory);
   this->QualityPagePath = FileSize(page, size) ? page : "";
   ImageIDListReader reader(idListPath);
   ImageID id;

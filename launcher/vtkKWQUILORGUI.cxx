@@ -563,7 +563,7 @@ bool vtkKWQUILORGUI::CheckPaths(RunChoice &run)
     return false;
   }
 
-  if (!quilor::DataFileExists(run.EnginePath))
+  if (!quilor::IsReadableFile(run.EnginePath))
   {
     this->Fail(run, "Missing executable file QUILOR_command.exe.", "Missing file: " + run.EnginePath);
     return false;
@@ -581,7 +581,7 @@ bool vtkKWQUILORGUI::CheckPaths(RunChoice &run)
     return false;
   }
 
-  if (!quilor::DataFileExists(idListPath))
+  if (!quilor::IsReadableFile(idListPath))
   {
     const std::string problem = quilor::RegularFile::Describe(idListPath);
     const bool folder = problem == "this is a directory, not a file";

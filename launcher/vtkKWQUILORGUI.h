@@ -54,6 +54,9 @@ public:
   // actions call the callback set with SetViewCallback.
   quilor::RunControls *GetRunControls() { return this->runControls; }
 
+  // The file browser whose selection is the study's ID list; null before Run.
+  vtkKWFileBrowserWidget *GetFileBrowser() { return this->fileBrowser; }
+
 protected:
   vtkKWQUILORGUI();
   ~vtkKWQUILORGUI() override;

@@ -78,6 +78,8 @@ double LabelledVolume(const VolumeTable::Target &target)
   return total;
 }
 
+// Returns the median of values (the upper of the two middle ones for an
+// even count), or 0 when there are none.
 double Median(std::vector<double> values)
 {
   if (values.empty())
@@ -95,6 +97,7 @@ constexpr const char kStyle[] =
   "section.look{border-left-color:#d33}"
   "img{max-width:100%;image-rendering:pixelated}"
   ".why{color:#b00;font-weight:bold}"
+  ".subject{font-weight:normal;color:#555}"
   "table{border-collapse:collapse}td,th{padding:0 .6em;text-align:right}"
   "td:nth-child(2),th:nth-child(2){text-align:left}";
 
@@ -182,7 +185,10 @@ std::string QualityPage::Write(const std::string &dataDirectory,
     }
     const std::string id = Html(target.ID);
     page << "<section id=\"target-" << id << "\"" << (reasons.empty() ? "" : " class=\"look\"")
-         << ">\n<h2>" << id << "</h2>\n";
+         << ">\n<h2>" << id
+         << (target.Subject.empty() ? ""
+                                    : " <span class=\"subject\">" + Html(target.Subject) + "</span>")
+         << "</h2>\n";
     for (const std::string &reason : reasons)
     {
       page << "<p class=\"why\">" << Html(reason) << "</p>\n";

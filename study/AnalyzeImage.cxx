@@ -44,6 +44,7 @@ void QuietLibrary()
   (void)quiet;
 }
 
+// Returns whether the reader takes voxels of datatype, a NIfTI DT_ code.
 bool IsSupportedType(int datatype)
 {
   switch (datatype)

@@ -68,6 +68,10 @@ volatile std::sig_atomic_t g_deferred = 0;
 
 SegmentationWriter::StepHook g_hook = nullptr;
 
+// The handler of the stop signals: while a pair is being put in place,
+// keeps the signal for the end of that; else removes the temporary files
+// of the write in progress and the further file, then ends the process by
+// the signal.
 extern "C" void RemovePendingFiles(int signal)
 {
   if (g_placing)
@@ -91,6 +95,8 @@ extern "C" void RemovePendingFiles(int signal)
 class TemporaryPair
 {
 public:
+  // Takes the pair's paths and, when they fit, hands them to the signal
+  // handler, which then removes them too.
   TemporaryPair(std::string header, std::string image)
       : header_(std::move(header))
       , image_(std::move(image))
@@ -186,39 +192,25 @@ public:
     g_deferred = 0;
     g_placing = 1;
   }
+  // Ends the section: a stop signal that came meanwhile removes the
+  // temporary and further files and ends the process as it would have.
   ~PlacingSection()
   {
     g_placing = 0;
     if (const int signal = g_deferred)
     {
-      if (g_pending)
-      {
-        unlink(g_pendingImage);
-        unlink(g_pendingHeader);
-      }
-      if (g_alsoRemoving)
-      {
-        unlink(g_alsoRemoved);
-      }
-      process::EndingSignals::EndBy(signal);
+      RemovePendingFiles(signal);
     }
   }
   PlacingSection(const PlacingSection &) = delete;
   PlacingSection &operator=(const PlacingSection &) = delete;
 };
 
-// Returns the directory part of path with its separator, or "".
-std::string DirectoryOf(const std::string &path)
-{
-  const std::size_t cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? "" : path.substr(0, cut + 1);
-}
-
 // Returns the hidden name prefix "<directory>.<name>.<kind>-<pid>" for the
 // files of a write of headerPath.
 std::string HiddenPrefix(const std::string &headerPath, const char *kind)
 {
-  const std::string directory = DirectoryOf(headerPath);
+  const std::string directory = FolderPart(headerPath);
   std::string name = headerPath.substr(directory.size());
   if (name.size() > 4 && name.compare(name.size() - 4, 4, ".hdr") == 0)
   {
@@ -285,8 +277,8 @@ int Rename(SegmentationWriter::Step step, const std::string &from, const std::st
 // Returns whether something stands at path (a link not followed).
 bool Present(const std::string &path)
 {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
 // Returns the CRC-32 of the file at path; false when it cannot be read.
@@ -389,7 +381,7 @@ struct Placement
   void Run()
   {
     PlacingSection section;
-    DirectorySync directory(DirectoryOf(Header));
+    DirectorySync directory(FolderPart(Header));
     int error = 0;
     if (Present(Header))
     {

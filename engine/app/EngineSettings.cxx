@@ -5,12 +5,10 @@
 #include "JointLabelFusion.h"
 #include "MajorityVoting.h"
 #include "PatchBasedFusion.h"
+#include "SettingsFiles.h"
 #include "SettingsTable.h"
-#include "StudyLayout.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 namespace quilor
 {
@@ -33,17 +31,10 @@ const SettingsTable::Choices<AtlasRegistration::Metric> kMetrics = {
   { "mattes", AtlasRegistration::Metric::MutualInformation },
   { "correlation", AtlasRegistration::Metric::Correlation },
 };
-
-// Returns the user's configuration folder by the XDG base directory rules,
-// or "" when neither variable gives one.
-std::string UserConfigDirectory()
-{
-  const char *config = std::getenv("XDG_CONFIG_HOME");
-  const char *home = std::getenv("HOME");
-  return config && config[0] == '/' ? config
-         : home && home[0] == '/'   ? std::string(home) + "/.config"
-                                    : "";
-}
+const SettingsTable::Choices<VolumeTable::Format> kVolumeTables = {
+  { "tsv", VolumeTable::Format::Tab },
+  { "csv", VolumeTable::Format::Comma },
+};
 
 } // namespace
 
@@ -80,6 +71,7 @@ EngineSettings EngineSettings::Read(const std::vector<std::string> &paths)
   registration.LeastSimilarity =
     table.RealNumber("least_similarity", 0.0, 1.0,
                      AtlasRegistration::DefaultLeastSimilarity(registration.Similarity));
+  settings.VolumeFormat = table.Choice("volume_table", kVolumeTables, settings.VolumeFormat);
   settings.Cluster.Read(table);
   table.RefuseUnknownKeys();
   settings.Files = table.Files();
@@ -89,33 +81,13 @@ EngineSettings EngineSettings::Read(const std::vector<std::string> &paths)
 std::vector<std::string> EngineSettings::SearchPath(const std::string &installedPath,
                                                     const std::string &idListPath)
 {
-  std::vector<std::string> paths;
-  if (!installedPath.empty())
-  {
-    paths.push_back(installedPath);
-  }
-  const std::string config = UserConfigDirectory();
-  if (!config.empty())
-  {
-    paths.push_back((std::filesystem::path(config) / "quilor" / kFileName).lexically_normal());
-  }
-  std::string studyDirectory;
-  if (GetDataDirectory(idListPath, studyDirectory))
-  {
-    paths.push_back((studyDirectory.empty() ? "./" : studyDirectory) + kFileName);
-  }
-  return paths;
+  return SettingsFiles::SearchPath(installedPath, idListPath);
 }
 
 std::string EngineSettings::DefaultPath()
 {
-  const std::string executable = process::ChildProcess::OwnExecutable();
-  const std::size_t cut = executable.find_last_of('/');
-  if (cut == std::string::npos)
-  {
-    return "";
-  }
-  return executable.substr(0, cut + 1) + kFileName;
+  const std::filesystem::path executable = process::ChildProcess::OwnExecutable();
+  return executable.has_parent_path() ? (executable.parent_path() / kFileName).string() : "";
 }
 
 std::string EngineSettings::Sources() const

@@ -11,6 +11,8 @@
 
 #include "AtlasRegistration.h"
 #include "ClusterSettings.h"
+#include "SettingsFiles.h"
+#include "VolumeTable.h"
 
 #include <memory>
 #include <string>
@@ -31,7 +33,7 @@ public:
     Joint
   };
 
-  static constexpr const char kFileName[] = "QUILOR_command.conf";
+  static constexpr const char *kFileName = SettingsFiles::kFileName;
   // The option that checks a settings file instead of running.
   static constexpr const char kCheckOption[] = "--check-settings";
 
@@ -41,6 +43,7 @@ public:
   unsigned Threads = 0;
   AtlasRegistration::Settings Registration;
   ClusterSettings Cluster;
+  VolumeTable::Format VolumeFormat = VolumeTable::Format::Tab;
   std::vector<std::string> Files; // the settings files read, in order
 
   EngineSettings();
@@ -54,11 +57,9 @@ public:
   static EngineSettings Read(const std::vector<std::string> &paths);
 
   // Returns the paths of the settings files of a run on the study whose ID
-  // list is at idListPath, in the order they are read: installedPath (the
-  // file beside the executable; left out when ""), the user's file
-  // $XDG_CONFIG_HOME/quilor/QUILOR_command.conf (XDG_CONFIG_HOME unset,
-  // empty or relative: $HOME/.config; left out without either), and the
-  // file in the study folder.
+  // list is at idListPath, in the order they are read (see SettingsFiles):
+  // installedPath (the file beside the executable; left out when ""), the
+  // user's file and the study's.
   static std::vector<std::string> SearchPath(const std::string &installedPath,
                                              const std::string &idListPath);
 

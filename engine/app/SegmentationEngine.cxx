@@ -314,7 +314,7 @@ std::size_t SegmentationEngine::Segment(const std::vector<std::string> &argument
   }
 
   Announce(study, settings, *fusion, messages_);
-  StudyReports reports(study, VolumeTable::Format::Tab, messages_);
+  StudyReports reports(study, settings.VolumeFormat, messages_);
   if (onlyTarget.empty() && settings.Cluster.Where == ClusterSettings::Scheduler::Slurm)
   {
     // A task reads the atlases, aligns them when registering, segments and

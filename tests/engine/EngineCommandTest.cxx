@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <csignal>
@@ -267,6 +268,31 @@ TEST(EngineCommandTest, FewNaNIntensitiesAreCountedAndMasked)
   run = study.Run({ study.IDList(), "3" });
   EXPECT_EQ(run.Status, 1) << run.Err;
   EXPECT_NE(run.Err.find("101 of 1200 voxels are not numbers"), std::string::npos) << run.Err;
+}
+
+// volume_table = csv gives the comma-separated table in place of the
+// tab-separated one, with the same rows.
+TEST(EngineCommandTest, VolumeTableSettingChoosesTheCommaSeparatedTable)
+{
+  std::string rows[2];
+  for (const bool comma : { false, true })
+  {
+    StudyFixture study;
+    study.UseSettings(comma ? "registration = none\nvolume_table = csv\n"
+                            : "registration = none\n");
+    const CommandRun run = study.Run({ study.IDList(), "3" });
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::string written = study.Dir() + (comma ? "volumes.csv" : "volumes.tsv");
+    const std::string other = study.Dir() + (comma ? "volumes.tsv" : "volumes.csv");
+    EXPECT_NE(run.Err.find(written), std::string::npos) << run.Err;
+    struct stat info;
+    EXPECT_NE(stat(other.c_str(), &info), 0) << other;
+    rows[comma] = ScratchDirectory::ReadFile(written);
+  }
+  EXPECT_EQ(rows[0].rfind("id\tlabel\tname\tvoxels\tvolume_mm3\n04\t", 0), 0u) << rows[0];
+  std::string commas = rows[0];
+  std::replace(commas.begin(), commas.end(), '\t', ',');
+  EXPECT_EQ(rows[1], commas);
 }
 
 TEST(EngineCommandTest, FullDiskIsReportedInTheEnginesOwnWords)

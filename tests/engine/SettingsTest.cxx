@@ -59,6 +59,7 @@ TEST_F(EngineSettingsTest, MissingFileGivesTheDefaults)
   EXPECT_EQ(settings.PatchRadius, PatchBasedFusion::kDefaultPatchRadius);
   EXPECT_EQ(settings.SearchRadius, PatchBasedFusion::kDefaultSearchRadius);
   EXPECT_EQ(settings.Threads, 0u);
+  EXPECT_EQ(settings.VolumeFormat, VolumeTable::Format::Tab);
   EXPECT_EQ(EngineSettings::Read({ "" }).PatchRadius, PatchBasedFusion::kDefaultPatchRadius);
   const auto fusion = settings.MakeFusion();
   EXPECT_EQ(fusion->Name(), "JointLabelFusion");
@@ -83,8 +84,10 @@ TEST_F(EngineSettingsTest, EveryKeyIsRead)
                                            "method = majority\r\n"
                                            "  patch_radius=3\n"
                                            "search_radius =  0 \n"
-                                           "threads = 2\n");
+                                           "threads = 2\n"
+                                           "volume_table = csv\n");
   EXPECT_EQ(settings.FusionMethod, EngineSettings::Method::Majority);
+  EXPECT_EQ(settings.VolumeFormat, VolumeTable::Format::Comma);
   EXPECT_EQ(settings.PatchRadius, 3);
   EXPECT_EQ(settings.SearchRadius, 0);
   EXPECT_EQ(settings.Threads, 2u);
@@ -107,6 +110,9 @@ TEST_F(EngineSettingsTest, BadLinesAreRefusedWithFileAndLine)
     { "search_radius = -1\n", "line 1: the search_radius \"-1\"" },
     { "threads = two\n", "line 1: the threads \"two\"" },
     { "threads = 2 4\n", "line 1: the threads \"2 4\"" },
+    { "volume_table = xlsx\n",
+      "line 1: the volume_table \"xlsx\" is not allowed; it must be tsv or csv." },
+    { "volume_table = TSV\n", "line 1: the volume_table \"TSV\"" },
     { "radius = 2\n", "line 1: the setting \"radius\" is unknown" },
     { "method patch\n", "line 1: expected a line of the form key = value" },
   };

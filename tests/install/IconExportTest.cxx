@@ -3,6 +3,7 @@
 // the scalable SVG, drawn by librsvg, shows the same ring.
 
 #include "QUILORIcon.h"
+#include "ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -67,12 +68,8 @@ std::string Quoted(const fs::path &path)
 class IconExport : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    folder_ = fs::temp_directory_path() / ("quilor-icons-" + std::to_string(getpid()));
-    fs::remove_all(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  // The exporter makes the output folder itself.
+  void SetUp() override { folder_ = fs::path(scratch_.Path()) / "icons"; }
 
   // Runs the exporter with 'arguments' after the output folder.
   int Export(const std::string &arguments)
@@ -87,6 +84,7 @@ protected:
     return folder_ / name / "apps" / "quilor-gui.png";
   }
 
+  const quilor::ScratchDirectory scratch_;
   fs::path folder_;
 };
 

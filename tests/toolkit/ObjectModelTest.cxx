@@ -1,6 +1,7 @@
 // The object model: reference counting, DeleteEvent, the factory, type
 // operations, revisions, observers, and the system tools.
 
+#include "ScratchDirectory.h"
 #include "vtkCallbackCommand.h"
 #include "vtkCommand.h"
 #include "vtkKWObject.h"
@@ -259,9 +260,9 @@ TEST(ObjectModel, WeakPointerForgetsADeletedObject)
 
 TEST(SystemTools, RealPathAndPresence)
 {
-  char dirTemplate[] = "/tmp/systemtoolsXXXXXX";
-  ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-  std::string dir = dirTemplate;
+  const quilor::ScratchDirectory scratch;
+  // The real path: the cases below compare with what GetRealPath gives.
+  const std::string dir = vtksys::SystemTools::GetRealPath(scratch.Path());
   std::string file = dir + "/ids.txt";
   FILE *f = fopen(file.c_str(), "w");
   ASSERT_NE(f, nullptr);
@@ -293,8 +294,4 @@ TEST(SystemTools, RealPathAndPresence)
   EXPECT_FALSE(vtksys::SystemTools::FileExists("", false));
   EXPECT_EQ(vtksys::SystemTools::GetFilenamePath(file), dir);
   EXPECT_EQ(vtksys::SystemTools::GetFilenamePath("/ids.txt"), "/");
-
-  unlink(link.c_str());
-  unlink(file.c_str());
-  rmdir(dir.c_str());
 }

@@ -17,6 +17,8 @@ class vtkObject : public vtkObjectBase
 public:
   static vtkObject *New();
 
+  // Writes the base's state, then the debug flag, the modified time and the
+  // events observed with their tags.
   void PrintSelf(std::ostream &os, vtkIndent indent) override;
 
   // Debug output of vtkDebugMacro on the standard error stream.

@@ -21,6 +21,8 @@ protected:
   vtkKWEntryWithLabel();
   ~vtkKWEntryWithLabel() override;
 
+  // Makes the frame and the label, then the labelled widget, packed beside
+  // the label.
   void CreateWidget() override;
   vtkKWWidget *GetLabeledWidget() const override;
 

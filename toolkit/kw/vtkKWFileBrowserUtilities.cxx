@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <tcl.h>
 #include <utility>
@@ -68,6 +69,8 @@ const IconPattern IconPatterns[] = {
       "kYYYYYYYYYYYYYk.", "kkkkkkkkkkkkkkk.", "................", "................" } },
 };
 
+// Returns the colour of the icon pixel letter c, or nullptr for a
+// transparent one.
 const char *IconColor(char c)
 {
   switch (c)
@@ -154,6 +157,9 @@ public:
     return this->Handle != nullptr;
   }
 
+  // Fills e with the next name other than "." and "..", described by stat
+  // through links (a dangling link by itself); a name that vanished is
+  // passed over. Returns false at the end of the folder.
   bool Next(vtkKWFileBrowserUtilities::Entry &e) override
   {
     const int fd = dirfd(this->Handle.get());
@@ -371,12 +377,8 @@ std::string vtkKWFileBrowserUtilities::JoinPath(const std::string &dir, const st
 
 std::string vtkKWFileBrowserUtilities::GetParentPath(const std::string &path)
 {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos || slash == 0)
-  {
-    return "/";
-  }
-  return path.substr(0, slash);
+  const std::string parent = std::filesystem::path(path).parent_path().string();
+  return parent.empty() ? "/" : parent;
 }
 
 std::string vtkKWFileBrowserUtilities::GetBaseName(const std::string &path)

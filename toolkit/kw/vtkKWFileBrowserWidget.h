@@ -65,7 +65,10 @@ public:
   void FavoriteSelectedCallback();
 
 protected:
+  // Takes the home folder from HOME, else the password database, else "/",
+  // and makes the commands that tie the tree and the list together.
   vtkKWFileBrowserWidget();
+  // Stops observing the tree and the list and deletes them.
   ~vtkKWFileBrowserWidget() override;
 
   void CreateWidget() override;
@@ -77,6 +80,10 @@ protected:
   // gets what the contents ask for now.
   void FixSize();
 
+  // Observers of the tree and the list, clientData being the widget and
+  // callData the folder. DirectoryChanged shows the folder chosen in the
+  // tree in the list; FolderOpened opens the folder opened in the list in
+  // the tree, or, when it is gone, shows the list as it is now.
   static void DirectoryChanged(vtkObject *caller, unsigned long event, void *clientData,
                                void *callData);
   static void FolderOpened(vtkObject *caller, unsigned long event, void *clientData,

@@ -13,6 +13,8 @@ using Op = vtkKWFileBrowserWidget;
 constexpr char DirectoryExplorerClass[] = "vtkKWDirectoryExplorer";
 constexpr char FileListTableClass[] = "vtkKWFileListTable";
 
+// Returns the class's binding, made on first use: its name, its base's,
+// its command and its table of script methods.
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {

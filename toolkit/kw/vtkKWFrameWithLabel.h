@@ -74,6 +74,9 @@ protected:
   vtkKWFrameWithLabel();
   ~vtkKWFrameWithLabel() override;
 
+  // Makes the frame, its grooved border with the label and the collapse
+  // button on it, and the inner frame; the frame may collapse and is shown
+  // open.
   void CreateWidget() override;
 
   // Gives the strut the minimum size; a collapsed area keeps only its width.

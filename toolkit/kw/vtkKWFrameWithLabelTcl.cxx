@@ -12,6 +12,8 @@ using Op = vtkKWFrameWithLabel;
 constexpr char FrameClass[] = "vtkKWFrame";
 constexpr char LabelClass[] = "vtkKWLabel";
 
+// Returns the class's binding, made on first use: its name, its base's,
+// its command and its table of script methods.
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {

@@ -19,7 +19,8 @@ public:
   static vtkKWMessageDialog *New();
 
   // The buttons: "OK" alone (the default), "OK" and "Cancel", or "Yes" and
-  // "No". Set before Invoke.
+  // "No". Set before Invoke; a dialog already made gets the new buttons. An
+  // unknown style is ignored.
   enum
   {
     StyleMessage = 0,

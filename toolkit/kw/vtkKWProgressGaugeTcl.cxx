@@ -26,6 +26,8 @@ int GetValue(Op *op, Tcl_Interp *interp, int, char **)
   return TCL_OK;
 }
 
+// Returns the class's binding, made on first use: its name, its base's,
+// its command and its table of script methods.
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {

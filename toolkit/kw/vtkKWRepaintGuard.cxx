@@ -11,6 +11,8 @@ namespace
 
 unsigned long ServiceCount = 0;
 
+// Returns whether event is the user's input: a key, a button, or the
+// pointer moving, entering or leaving.
 bool IsInput(const XEvent *event)
 {
   switch (event->type)

@@ -16,7 +16,9 @@
 class vtkKWRepaintGuard
 {
 public:
+  // Starts keeping the user's input queued, over the restriction in force.
   vtkKWRepaintGuard();
+  // Puts back the restriction that the guard found.
   ~vtkKWRepaintGuard();
   vtkKWRepaintGuard(const vtkKWRepaintGuard &) = delete;
   vtkKWRepaintGuard &operator=(const vtkKWRepaintGuard &) = delete;

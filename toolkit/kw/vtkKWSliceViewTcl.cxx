@@ -51,6 +51,8 @@ template <auto M> int CommandSetter(Op *op, Tcl_Interp *interp, int, char **argv
   return vtkTclEmptyResult(interp);
 }
 
+// Returns the class's binding, made on first use: its name, its base's,
+// its command and its table of script methods.
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {

@@ -19,6 +19,8 @@ public:
   // A plain Tk frame.
   static vtkKWWidget *New();
 
+  // Sets the parent widget, before Create; a created widget keeps its
+  // parent and reports the attempt as an error.
   virtual void SetParent(vtkKWWidget *parent);
   // The parent takes no reference; a parent deleted first is forgotten, and
   // a widget whose parent went before it was created can no longer be.
@@ -78,6 +80,7 @@ public:
 
 protected:
   vtkKWWidget() = default;
+  // Destroys the Tk window of a created widget while the interpreter lives.
   ~vtkKWWidget() override;
 
   // Makes the Tk windows of the widget; the default is a frame. Called by

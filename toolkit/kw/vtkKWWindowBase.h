@@ -65,6 +65,7 @@ public:
 
 protected:
   vtkKWWindowBase();
+  // Deletes the menus, the view frame and the status bar's widgets.
   ~vtkKWWindowBase() override;
 
   void CreateWidget() override;

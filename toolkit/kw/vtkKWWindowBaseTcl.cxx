@@ -16,6 +16,8 @@ constexpr char MenuClass[] = "vtkKWMenu";
 constexpr char LabelClass[] = "vtkKWLabel";
 constexpr char GaugeClass[] = "vtkKWProgressGauge";
 
+// Returns the class's binding, made on first use: its name, its base's,
+// its command and its table of script methods.
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {

@@ -16,8 +16,8 @@
 
 namespace
 {
-// Evaluates 'script' at global level; reports an error with its trace.
-// Returns the Tcl status.
+// Reports the error of an evaluation that ended with status, with its
+// trace, when status is not TCL_OK. Returns status.
 int Evaluate(Tcl_Interp *interp, int status)
 {
   if (status != TCL_OK)
@@ -28,6 +28,9 @@ int Evaluate(Tcl_Interp *interp, int status)
 }
 } // namespace
 
+// Runs the script file named first on the command line (or the standard
+// input) and then the event loop. Returns 0 when the script ran without
+// error, else 1; a script that calls exit ends with its status.
 int main(int argc, char *argv[])
 {
   // The interpreter sees the script as argv0 and the words after it as argv.

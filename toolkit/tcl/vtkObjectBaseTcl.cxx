@@ -8,6 +8,8 @@ namespace
 using Op = vtkObjectBase;
 constexpr char ObjectBaseClass[] = "vtkObjectBase";
 
+// Returns the class's binding, made on first use: its name, its base's,
+// its command and its table of script methods.
 const vtkTclClass<Op> &Binding()
 {
   static const vtkTclClass<Op> binding = {

@@ -124,6 +124,12 @@ std::vector<vtkTclMethod<T>> vtkTclJoinMethods(std::vector<vtkTclMethod<T>> firs
   return first;
 }
 
+// Runs the method argv[1] of op, an instance of cls, with the words after
+// it: GetSuperClassName, else the first of cls's table whose name and word
+// count fit and that does not pass over, else ListInstances, ListMethods or
+// DescribeMethods, else the base class's command. Without interp, answers the type cast "DoTypecasting <class>" by
+// setting argv[2] to op as that class. Returns the Tcl status, with the
+// result or the error message set; a C++ exception becomes an error.
 template <class T>
 int vtkTclDispatch(const vtkTclClass<T> &cls, T *op, Tcl_Interp *interp, int argc, char *argv[])
 {

@@ -55,6 +55,8 @@ void DeleteInterpStruct(ClientData cd, Tcl_Interp *)
   delete static_cast<vtkTclInterpStruct *>(cd);
 }
 
+// Returns the layer's state kept with interp, made on first asking and
+// deleted with the interpreter.
 vtkTclInterpStruct *GetInterpStruct(Tcl_Interp *interp)
 {
   auto *is = static_cast<vtkTclInterpStruct *>(Tcl_GetAssocData(interp, AssocKey, nullptr));
@@ -71,6 +73,9 @@ void SetStringResult(Tcl_Interp *interp, const std::string &text)
   Tcl_SetObjResult(interp, Tcl_NewStringObj(text.c_str(), static_cast<int>(text.size())));
 }
 
+// The Tcl command of one object: runs its class's command on the words, or
+// returns TCL_ERROR with "vtk object has been deleted" once the C++ object
+// is gone.
 int ObjectCommand(ClientData cd, Tcl_Interp *interp, int argc, const char *argv[])
 {
   auto *data = static_cast<ObjectCommandData *>(cd);

@@ -3,6 +3,7 @@
 
 #include "AppTestSupport.h"
 
+#include "ScratchDirectory.h"
 #include "TkSession.h"
 
 #include "vtkKWApplication.h"
@@ -371,9 +372,7 @@ protected:
   void SetUp() override
   {
     WindowTest::SetUp();
-    char pattern[] = "/tmp/quilor-help-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    this->Dir = pattern;
+    this->Dir = this->Scratch.Path().substr(0, this->Scratch.Path().size() - 1);
     const char *path = std::getenv("PATH");
     this->SavedPath = path ? path : "";
   }
@@ -381,10 +380,10 @@ protected:
   void TearDown() override
   {
     setenv("PATH", this->SavedPath.c_str(), 1);
-    Eval("file delete -force {" + this->Dir + "}");
     WindowTest::TearDown();
   }
 
+  const quilor::ScratchDirectory Scratch;
   std::string Dir;
   std::string SavedPath;
 };

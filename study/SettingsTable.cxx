@@ -3,6 +3,7 @@
 
 #include "EngineError.h"
 #include "Trim.h"
+#include "WholeNumber.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace quilor
 {
@@ -60,20 +62,6 @@ private:
   int fd_;
 };
 
-// Returns line up to its trailing comment: a '#' at its start or after a
-// blank or tab.
-std::string WithoutComment(const std::string &line)
-{
-  for (std::size_t i = 0; i < line.size(); ++i)
-  {
-    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
-    {
-      return line.substr(0, i);
-    }
-  }
-  return line;
-}
-
 std::string Where(const SettingsTable::Entry &entry)
 {
   return entry.File + " line " + std::to_string(entry.Line);
@@ -89,7 +77,7 @@ std::string NumberText(double number)
 
 } // namespace
 
-bool SettingsTable::Read(const std::string &path)
+bool SettingsTable::Read(const std::string &path, std::string *bytes)
 {
   // The file's kind is looked at before it is opened, so that opening a
   // device has no effect, and again after, in case it was replaced between.
@@ -144,7 +132,23 @@ bool SettingsTable::Read(const std::string &path)
     }
   }
   Add(text, path);
+  if (bytes)
+  {
+    *bytes = std::move(text);
+  }
   return true;
+}
+
+std::string SettingsTable::WithoutComment(const std::string &line)
+{
+  for (std::size_t i = 0; i < line.size(); ++i)
+  {
+    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+    {
+      return line.substr(0, i);
+    }
+  }
+  return line;
 }
 
 void SettingsTable::Add(const std::string &text, const std::string &path)
@@ -220,9 +224,7 @@ int SettingsTable::WholeNumber(const std::string &key, int low, int high, int fa
   int value = fallback;
   for (const Entry &entry : Lines(key))
   {
-    const char *end = entry.Value.data() + entry.Value.size();
-    const auto [stop, error] = std::from_chars(entry.Value.data(), end, value);
-    if (entry.Value.empty() || error != std::errc() || stop != end || value < low || value > high)
+    if (!ReadWholeNumber(entry.Value, low, high, value))
     {
       Refuse(entry, entry.Value,
              "it must be a whole number from " + std::to_string(low) + " to " +

@@ -46,8 +46,8 @@ public:
   // pipe is refused without being opened for reading) or is a symbolic link
   // to nothing, cannot be read to the end, holds a NUL byte, holds a line
   // that is not "key = value", or gives a key twice; the table is then
-  // unchanged.
-  bool Read(const std::string &path);
+  // unchanged. When bytes is given, it receives the bytes of the file read.
+  bool Read(const std::string &path, std::string *bytes = nullptr);
 
   // The files read, in order.
   const std::vector<std::string> &Files() const { return files_; }
@@ -86,6 +86,10 @@ public:
   // Returns words as a list for a message: "a", "a or b", "a, b or c" with
   // last "or".
   static std::string Listed(const std::vector<std::string> &words, const std::string &last);
+
+  // Returns line up to its trailing comment: a '#' at its start or after a
+  // blank or tab.
+  static std::string WithoutComment(const std::string &line);
 
   // Returns text, for a message, with invisible characters made visible:
   // control characters and bytes that are not UTF-8 as \xNN, a byte-order
