@@ -2,6 +2,7 @@
 
 #include "AppMain.h"
 
+#include "NewStudyMenu.h"
 #include "QUILORGlobals.h"
 #include "QUILORIcon.h"
 #include "QUILORSettings.h"
@@ -291,6 +292,7 @@ int AppMain(int argc, char *argv[])
   gui->Run();
   ConnectResultViewer(gui, app, win);
   ConnectSettingsDialog(gui, app, win);
+  ConnectNewStudyDialog(gui, app, win);
   if (!startNote.empty())
   {
     win->SetStatusText(startNote.c_str());

@@ -1,6 +1,7 @@
 // Process entry of quilor-view: the result viewer alone on one
 // segmentation, or the answers to --help and --version.
 
+#include "CommandWords.h"
 #include "QUILORVersion.h"
 #include "SegmentationResult.h"
 #include "TclSetUp.h"
@@ -50,33 +51,21 @@ int Refuse(const std::string &problem)
 // line, the exit status.
 int ReadCommandLine(int argc, char **argv, std::vector<std::string> &files)
 {
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i)
+  const quilor::CommandWords words = quilor::CommandWords::Read(argc, argv);
+  switch (words.Asked)
   {
-    const std::string word = argv[i];
-    if (optionsEnded || word.size() < 2 || word[0] != '-')
-    {
-      files.push_back(word);
-    }
-    else if (word == "--")
-    {
-      optionsEnded = true;
-    }
-    else if (word == "--help" || word == "-h")
-    {
+    case quilor::CommandWords::Help:
       WriteUsage(std::cout);
       return 0;
-    }
-    else if (word == "--version")
-    {
+    case quilor::CommandWords::Version:
       std::cout << kProgram << " " QUILOR_VERSION_STRING "\n";
       return 0;
-    }
-    else
-    {
-      return Refuse("unknown option " + word);
-    }
+    case quilor::CommandWords::Refused:
+      return Refuse(words.Problem);
+    case quilor::CommandWords::Run:
+      break;
   }
+  files = words.Operands;
   if (files.empty() || files.size() > 2)
   {
     return Refuse("expected a segmentation and at most one image, got " +

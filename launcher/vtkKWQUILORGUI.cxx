@@ -857,3 +857,25 @@ void vtkKWQUILORGUI::ShowOutcome(RunChoice &run)
     this->runControls->SetRecord(run.Record, message);
   }
 }
+
+int vtkKWQUILORGUI::SelectIDListFile(const char *idListPath, int atlasCount)
+{
+  std::string dataDirectory;
+  if (!this->fileBrowser || !idListPath ||
+      !quilor::GetDataDirectory(idListPath, dataDirectory) || dataDirectory.empty() ||
+      !this->fileBrowser->OpenDirectory(dataDirectory.c_str()))
+  {
+    return 0;
+  }
+  vtkKWFileListTable *table = this->fileBrowser->GetFileListTable();
+  table->ClearSelection();
+  if (!table->SelectFileName(idListPath))
+  {
+    return 0;
+  }
+  if (atlasCount > 0 && this->atlasCountEntry)
+  {
+    this->atlasCountEntry->GetWidget()->SetValueAsInt(atlasCount);
+  }
+  return 1;
+}

@@ -49,6 +49,12 @@ public:
   // opens at; a text longer than 1023 characters is cut to 1023.
   void SetCurrentDirectory(const char *dir);
 
+  // Opens the folder of the ID list file idListPath in the file browser,
+  // selects the file and, when atlasCount is above 0, puts it in the
+  // atlas count entry, as for a study just built. Returns 1 when the file
+  // is listed and selected, else 0; nothing else changes before Run.
+  int SelectIDListFile(const char *idListPath, int atlasCount);
+
   // The run's controls in the window's status bar (Stop, Log, View
   // results) with the last run's record; null before Run. Their View
   // actions call the callback set with SetViewCallback.

@@ -512,9 +512,15 @@ int vtkKWSettingsDialog::Save()
   }
   try
   {
+    // A field left as the file gives it leaves its line alone, also a line
+    // whose value is empty.
     for (const Field &field : Fields())
     {
-      this->Document->Set(field.Key, this->GetValue(field.Key));
+      const std::string value = this->GetValue(field.Key);
+      if (value != this->Document->Value(field.Key))
+      {
+        this->Document->Set(field.Key, value);
+      }
     }
   }
   catch (const std::exception &error)

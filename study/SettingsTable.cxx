@@ -191,6 +191,39 @@ void SettingsTable::Add(const std::string &text, const std::string &path)
   entries_.insert(entries_.end(), added.begin(), added.end());
 }
 
+std::string SettingsTable::Effective() const
+{
+  std::vector<std::string> keys;
+  for (const Entry &entry : entries_)
+  {
+    if (std::find(keys.begin(), keys.end(), entry.Key) == keys.end())
+    {
+      keys.push_back(entry.Key);
+    }
+  }
+  std::string text;
+  for (const std::string &key : keys)
+  {
+    const auto last = std::find_if(entries_.rbegin(), entries_.rend(),
+                                   [&](const Entry &entry) { return entry.Key == key; });
+    text += key + " = " + last->Value + "\n";
+  }
+  return text;
+}
+
+void SettingsTable::Resolve(const std::string &key, const std::string &text)
+{
+  for (auto &resolved : resolved_)
+  {
+    if (resolved.first == key)
+    {
+      resolved.second = text;
+      return;
+    }
+  }
+  resolved_.emplace_back(key, text);
+}
+
 std::vector<SettingsTable::Entry> SettingsTable::Lines(const std::string &key)
 {
   if (std::find(known_.begin(), known_.end(), key) == known_.end())
@@ -216,6 +249,7 @@ std::string SettingsTable::Text(const std::string &key, const std::string &fallb
     }
     value = entry.Value;
   }
+  Resolve(key, value);
   return value;
 }
 
@@ -231,6 +265,7 @@ int SettingsTable::WholeNumber(const std::string &key, int low, int high, int fa
                std::to_string(high) + ".");
     }
   }
+  Resolve(key, std::to_string(value));
   return value;
 }
 
@@ -250,6 +285,9 @@ double SettingsTable::RealNumber(const std::string &key, double above, double be
                NumberText(below) + ".");
     }
   }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  Resolve(key, text);
   return value;
 }
 

@@ -52,6 +52,15 @@ public:
   // The files read, in order.
   const std::vector<std::string> &Files() const { return files_; }
 
+  // Returns the settings as read: a "key = value" line for every key that
+  // the files give, with the value of its last line, in the order first
+  // given. Read back alone, the text gives the same settings.
+  std::string Effective() const;
+
+  // The value of every key asked for by a typed read, as text, whether a
+  // file gave it or its default held, in the order asked.
+  const std::vector<std::pair<std::string, std::string>> &Resolved() const { return resolved_; }
+
   // Returns every line that gives key, in the order read, and makes key a
   // known key.
   std::vector<Entry> Lines(const std::string &key);
@@ -103,12 +112,24 @@ private:
   std::vector<std::string> files_;
   std::vector<Entry> entries_;
   std::vector<std::string> known_;
+  std::vector<std::pair<std::string, std::string>> resolved_;
+
+  // Records text as the value that a typed read of key returned.
+  void Resolve(const std::string &key, const std::string &text);
 };
 
 template <typename T>
 T SettingsTable::Choice(const std::string &key, const Choices<T> &choices, T fallback)
 {
   T value = fallback;
+  std::string name;
+  for (const auto &choice : choices)
+  {
+    if (choice.second == fallback && name.empty())
+    {
+      name = choice.first;
+    }
+  }
   for (const Entry &entry : Lines(key))
   {
     bool found = false;
@@ -117,6 +138,7 @@ T SettingsTable::Choice(const std::string &key, const Choices<T> &choices, T fal
       if (entry.Value == choice.first)
       {
         value = choice.second;
+        name = choice.first;
         found = true;
       }
     }
@@ -130,6 +152,7 @@ T SettingsTable::Choice(const std::string &key, const Choices<T> &choices, T fal
       Refuse(entry, entry.Value, "it must be " + Listed(names, "or") + ".");
     }
   }
+  Resolve(key, name);
   return value;
 }
 

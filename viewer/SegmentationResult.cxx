@@ -36,11 +36,52 @@ bool Exists(const std::string &path)
   return std::filesystem::exists(path, ignored);
 }
 
+// Turns volume round along each axis that flip names, in place.
+template <typename T> void FlipInPlace(quilor::Volume<T> &volume, const std::array<bool, 3> &flip)
+{
+  const std::size_t nx = static_cast<std::size_t>(volume.Size()[0]);
+  const std::size_t ny = static_cast<std::size_t>(volume.Size()[1]);
+  const std::size_t nz = static_cast<std::size_t>(volume.Size()[2]);
+  T *data = volume.Data();
+  if (flip[0])
+  {
+    for (std::size_t row = 0; row < ny * nz; ++row)
+    {
+      std::reverse(data + row * nx, data + (row + 1) * nx);
+    }
+  }
+  if (flip[1])
+  {
+    for (std::size_t z = 0; z < nz; ++z)
+    {
+      T *slice = data + z * nx * ny;
+      for (std::size_t y = 0; y < ny / 2; ++y)
+      {
+        std::swap_ranges(slice + y * nx, slice + (y + 1) * nx, slice + (ny - 1 - y) * nx);
+      }
+    }
+  }
+  if (flip[2])
+  {
+    for (std::size_t z = 0; z < nz / 2; ++z)
+    {
+      std::swap_ranges(data + z * nx * ny, data + (z + 1) * nx * ny, data + (nz - 1 - z) * nx * ny);
+    }
+  }
+}
+
 // Returns volume with its voxel axes put in the order and the sense of the
-// world's axes that axes gives, so that the views show it upright.
-template <typename T> quilor::Volume<T> Upright(const quilor::Volume<T> &volume,
+// world's axes that axes gives, so that the views show it upright. Stored
+// in the world's order, it is turned round where needed in place, without
+// a copy.
+template <typename T> quilor::Volume<T> Upright(quilor::Volume<T> volume,
                                                const quilor::WorldAxes &axes)
 {
+  if (axes.Axis == std::array<int, 3>{ 0, 1, 2 })
+  {
+    FlipInPlace(volume, axes.Flip);
+    return volume;
+  }
   const quilor::GridSize &from = volume.Size();
   const quilor::GridSize size{ from[axes.Axis[0]], from[axes.Axis[1]], from[axes.Axis[2]] };
   quilor::Volume<T> upright(size);

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The engine on a one-node SLURM cluster (scripts/slurm-cluster.sh) beside
 # local mode: wall time on the small demo study (8 mm voxels, 8 atlases,
-# 4 targets) and the scheduler's overhead per task; then the seconds that
-# one target takes in the one-target mode that every task runs, at 2 mm and
-# 1 mm, and the targets per hour that one node handles from them.
+# 4 targets) and the scheduler's overhead per task; at 1,000 targets (hard
+# links to one small image) the time to check the study and submit, and
+# the engine's cost while it follows the waiting job: squeue calls and file
+# system calls per minute; in the full run also the wall time of all 1,000
+# tasks beside local mode; then the seconds that one target takes in the
+# one-target mode that every task runs, at 2 mm and 1 mm, and the targets
+# per hour that one node handles from them.
 #
 #   bench/cluster/run.sh           the figures, in build-bench/ (Release)
 #   bench/cluster/run.sh --short   one run of each on the small study only
@@ -97,9 +101,80 @@ printf 'cluster: small study (%d targets, 8 mm, median of %d): local %.2f s, slu
 printf 'cluster: scheduler overhead %.2f s per task ((slurm - local) / targets)\n' \
   "$(calc "($slurm_wall - $local_wall) / $targets")"
 
+# A study of the demo's 8 atlases and 1,000 targets, each a hard link to
+# the pair of image 09.
+big="$work/big"
+"$build/bin/QUILOR_demo_study" "$big" --small 2>/dev/null
+head -c 24 "$big/ids.txt" >"$big/ids.new"
+count=0
+for first in A B C D E F G H I J K L M N O P Q R S T U V W X Y Z a b c d e f; do
+  for second in 0 1 2 3 4 5 6 7 8 9 a b c d e f g h i j k l m n o p q r s t u v w x y; do
+    [ "$count" -lt 1000 ] || break
+    ln "$big/09_cbq_000.hdr" "$big/$first${second}_cbq_000.hdr"
+    ln "$big/09_cbq_000.img" "$big/$first${second}_cbq_000.img"
+    echo "$first$second" >>"$big/ids.new"
+    count=$((count + 1))
+  done
+done
+mv "$big/ids.new" "$big/ids.txt"
+[ "$count" = 1000 ] || { echo "cluster: the study has $count targets, not 1000" >&2; exit 1; }
+
+mkdir -p "$work/detach" "$work/shims"
+cp "$build/bin/QUILOR_command.exe" "$work/detach/"
+printf 'scheduler = slurm\ndetach = yes\nsbatch_options = --hold\n' >"$work/detach/QUILOR_command.conf"
+submit=$(seconds "$work/detach/QUILOR_command.exe" "$big/ids.txt" 8)
+job=$(sed -n 's/.*submitted as SLURM job \([0-9]*\) .*/\1/p' "$work/log")
+printf 'cluster: 1000 targets: checked and submitted (detach = yes) in %.2f s\n' "$submit"
+
+# The follower of the held job, for a while: its squeue calls, counted by a
+# shim on PATH, and its own file system calls, counted by strace.
+real_squeue=$(command -v squeue)
+printf '#!/bin/sh\necho >>"%s"\nexec "%s" "$@"\n' "$work/squeue-calls" "$real_squeue" >"$work/shims/squeue"
+chmod +x "$work/shims/squeue"
+: >"$work/squeue-calls"
+follow=30
+[ "$mode" = short ] && follow=20
+PATH="$work/shims:$PATH" "$work/slurm/QUILOR_command.exe" "$big/ids.txt" 8 >/dev/null 2>&1 &
+follower=$!
+sleep 2
+: >"$work/squeue-calls"
+if command -v strace >/dev/null; then
+  timeout -s INT "$follow" strace -c -o "$work/strace" -p "$follower" \
+    -e trace=openat,getdents64,read,newfstatat,statfs >/dev/null 2>&1 || true
+  calls=$(awk '$NF ~ /^(openat|getdents64|read|newfstatat|statfs)$/ { n += $4 } END { print n + 0 }' "$work/strace")
+else
+  sleep "$follow"
+  calls=nan
+fi
+squeues=$(wc -l <"$work/squeue-calls")
+printf 'cluster: 1000 waiting tasks followed for %d s: %.0f squeue calls per minute, %.0f file system calls per minute (openat, getdents64, read, stat)\n' \
+  "$follow" "$(calc "$squeues * 60 / $follow")" "$(calc "$calls * 60 / $follow")"
+kill -INT "$follower" 2>/dev/null || true
+wait "$follower" 2>/dev/null || true
+scancel "$job" 2>/dev/null || true
+
 if [ "$mode" = short ]; then
   exit 0
 fi
+
+# All 1,000 tasks run, beside local mode, with majority voting (a fraction
+# of a second per target), so that the scheduler's share shows. The
+# overhead is in core-seconds per task: the cluster's wall time times the
+# node's cores, less the local run's time, over the tasks.
+mkdir -p "$work/local-fast" "$work/slurm-fast"
+cp "$build/bin/QUILOR_command.exe" "$work/local-fast/"
+cp "$build/bin/QUILOR_command.exe" "$work/slurm-fast/"
+printf 'registration = none\nmethod = majority\n' >"$work/local-fast/QUILOR_command.conf"
+printf 'registration = none\nmethod = majority\nscheduler = slurm\n' >"$work/slurm-fast/QUILOR_command.conf"
+rm -rf "$big/.quilor-jobs"
+big_local=$(seconds "$work/local-fast/QUILOR_command.exe" "$big/ids.txt" 8)
+rm -f "$big"/[A-Za-f]?_seg_000.*
+rm -rf "$big/.quilor-jobs" "$big/qc"
+big_slurm=$(seconds "$work/slurm-fast/QUILOR_command.exe" "$big/ids.txt" 8)
+printf 'cluster: 1000 targets, majority voting: local %.1f s, slurm %.1f s on the one-node cluster (%d cores); overhead %.2f core-seconds per task\n' \
+  "$big_local" "$big_slurm" "$(nproc)" "$(calc "($big_slurm * $(nproc) - $big_local) / 1000")"
+rm -rf "$big"
+
 cores=$(nproc)
 for size in 2 1; do
   study="$work/study-$size"

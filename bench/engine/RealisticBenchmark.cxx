@@ -1,4 +1,5 @@
-// realistic_benchmark <voxel size mm> <atlases> [tuning | judging] [--short]
+// realistic_benchmark <voxel size mm> <atlases> [tuning | judging] [--short] [--keep-all]
+//                     [--fusions]
 //
 // Makes the realistic demo study (whole heads, one target per condition:
 // bias and noise, another contrast, thick slices, oblique and flipped
@@ -15,7 +16,12 @@
 // The study is the judging set unless told otherwise: defaults are chosen
 // on the tuning set and judged here on the other, never on the same one.
 // --short keeps the affine column alone, without elastix: a pass of seconds
-// that keeps the benchmark working.
+// that keeps the benchmark working. --keep-all keeps every atlas that the
+// engine aligned, whatever its similarity (the not-aligned rule left out), to
+// measure the registration itself; --fusions adds, for the affine+deformable
+// atlases, the Dice of each fusion method (majority, patch, joint) on the
+// same warped atlases. "s/pair" is the mean wall seconds of one pair's
+// registration and resampling, on one thread.
 
 #include "AtlasLibrary.h"
 #include "AtlasSet.h"
@@ -36,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -58,6 +65,7 @@ struct Cell
 {
   double Dice = 0.0;
   double Seconds = 0.0;
+  double PairSeconds = 0.0;
   int Kept = 0;
   bool Run = false;
 };
@@ -97,12 +105,17 @@ int Run(int argc, char **argv)
 {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   const bool isShort = std::find(arguments.begin(), arguments.end(), "--short") != arguments.end();
-  arguments.erase(std::remove(arguments.begin(), arguments.end(), "--short"), arguments.end());
+  const bool keepAll =
+    std::find(arguments.begin(), arguments.end(), "--keep-all") != arguments.end();
+  const bool allFusions =
+    std::find(arguments.begin(), arguments.end(), "--fusions") != arguments.end();
+  for (const char *option : { "--short", "--keep-all", "--fusions" })
+    arguments.erase(std::remove(arguments.begin(), arguments.end(), option), arguments.end());
   if (arguments.size() < 2 || arguments.size() > 3 ||
       (arguments.size() == 3 && arguments[2] != "tuning" && arguments[2] != "judging"))
   {
     std::cerr << "Usage: realistic_benchmark <voxel size mm> <atlases> [tuning | judging] "
-                 "[--short]\n";
+                 "[--short] [--keep-all] [--fusions]\n";
     return 2;
   }
   const int voxelSize = std::max(1, std::atoi(arguments[0].c_str()));
@@ -162,8 +175,16 @@ int Run(int argc, char **argv)
   std::printf("%-15s", "");
   for (int c = 0; c < 3; ++c)
     std::printf(" | %-6s %-8s %-5s", "Dice", "s", "kept");
+  std::printf(" | s/pair: affine  a+def");
+  if (allFusions)
+    std::printf(" | a+def: majority patch  joint");
   std::printf("\n");
 
+  const std::vector<quilor::EngineSettings::Method> fusionMethods = {
+    quilor::EngineSettings::Method::Majority, quilor::EngineSettings::Method::Patch,
+    quilor::EngineSettings::Method::Joint
+  };
+  std::vector<double> fusionDice(fusionMethods.size()), fusionSums(fusionMethods.size());
   const AtlasRegistration::Mode modes[] = { AtlasRegistration::Mode::Affine,
                                             AtlasRegistration::Mode::AffineDeformable };
   std::vector<Cell> sums(3);
@@ -181,11 +202,16 @@ int Run(int argc, char **argv)
     {
       AtlasRegistration::Settings settings = defaults.Registration;
       settings.Stages = modes[m];
+      if (keepAll)
+        settings.LeastSimilarity = -std::numeric_limits<double>::infinity();
       const auto start = std::chrono::steady_clock::now();
       std::vector<AtlasRegistration::Result> results(atlasCount);
+      std::vector<double> pairSeconds(atlasCount);
       quilor::ParallelLoop::Run(atlasCount, 0, [&](std::size_t a, unsigned) {
+        const auto pairStart = std::chrono::steady_clock::now();
         results[a] = AtlasRegistration::Register(settings, { image, geometry },
                                                  { images[a], geometries[a] }, labels[a]);
+        pairSeconds[a] = Since(pairStart);
       });
       Warped warped;
       for (AtlasRegistration::Result &result : results)
@@ -198,6 +224,18 @@ int Run(int argc, char **argv)
       }
       row[m] = Fuse(*fusion, warped, image, truth);
       row[m].Seconds = Since(start);
+      for (const double seconds : pairSeconds)
+        row[m].PairSeconds += seconds / atlasCount;
+      if (allFusions && modes[m] == AtlasRegistration::Mode::AffineDeformable)
+      {
+        for (std::size_t f = 0; f < fusionMethods.size(); ++f)
+        {
+          quilor::EngineSettings chosen;
+          chosen.FusionMethod = fusionMethods[f];
+          fusionDice[f] = Fuse(*chosen.MakeFusion(), warped, image, truth).Dice;
+          fusionSums[f] += fusionDice[f];
+        }
+      }
     }
     if (withElastix)
     {
@@ -236,7 +274,11 @@ int Run(int argc, char **argv)
       sums[c].Seconds += row[c].Seconds;
       sums[c].Kept += row[c].Kept;
       refusals[c] += row[c].Run && row[c].Kept == 0;
+      sums[c].PairSeconds += row[c].PairSeconds;
     }
+    std::printf(" |        %6.1f %6.1f", row[0].PairSeconds, row[1].PairSeconds);
+    if (allFusions)
+      std::printf(" |        %.3f    %.3f  %.3f", fusionDice[0], fusionDice[1], fusionDice[2]);
     std::printf("\n");
     std::fflush(stdout);
     ++rows;
@@ -253,6 +295,10 @@ int Run(int argc, char **argv)
     std::printf(" | %-6.3f %-8.1f %5.1f", sums[c].Dice / rows, sums[c].Seconds / rows,
                 static_cast<double>(sums[c].Kept) / rows);
   }
+  std::printf(" |        %6.1f %6.1f", sums[0].PairSeconds / rows, sums[1].PairSeconds / rows);
+  if (allFusions)
+    std::printf(" |        %.3f    %.3f  %.3f", fusionSums[0] / rows, fusionSums[1] / rows,
+                fusionSums[2] / rows);
   std::printf("\nRefused targets (counted as Dice 0 in the mean): affine %d, affine+deformable "
               "%d, elastix %d.\n",
               refusals[0], refusals[1], refusals[2]);

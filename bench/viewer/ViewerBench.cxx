@@ -8,7 +8,8 @@
 //
 // Writes a 181 x 217 x 181 int16 image and a uint8 segmentation of 116
 // labels (1 mm voxels) into a temporary study. Prints the median of the
-// runs of each, the ratio of opening to reading, and the median and the
+// runs of each, the median of the runs' ratios of opening to reading (each
+// run reads, then opens), and the median and the
 // slowest slice move and window drag step.
 
 #include "AnalyzeImage.h"
@@ -106,26 +107,23 @@ int main(int argc, char **argv)
   vtkKWApplication *app = vtkKWApplication::New();
   EvalIn(interp, "wm withdraw .");
 
-  std::vector<double> reads, opens, slices, windows;
+  std::vector<double> reads, opens, ratios, slices, windows;
   std::size_t voxels = 0;
-  // The first of each warms the file cache and is left out when there are
-  // more runs.
-  for (int run = 0; run <= runs; ++run)
-  {
+  // Returns the milliseconds of reading both files with the engine's reader.
+  const auto timeRead = [&] {
     const auto start = Clock::now();
     const quilor::AnalyzeImage image = quilor::AnalyzeImage::Open(imageHeader);
     const quilor::AnalyzeImage labels = quilor::AnalyzeImage::Open(segmentationHeader);
     const quilor::Volume<float> intensities = image.ReadIntensities();
     const quilor::Volume<std::int32_t> values = labels.ReadLabels();
-    const double read = MillisecondsSince(start);
     voxels = intensities.VoxelCount() + values.VoxelCount();
-    if (run > 0)
-    {
-      reads.push_back(read);
-    }
-  }
+    return MillisecondsSince(start);
+  };
+  // Each run reads, then opens, so that both see the machine alike; the
+  // first run warms the file cache and is left out.
   for (int run = 0; run <= runs; ++run)
   {
+    const double read = timeRead();
     const auto start = Clock::now();
     vtkKWSegmentationViewer *viewer = vtkKWSegmentationViewer::New();
     viewer->SetApplication(app);
@@ -145,7 +143,9 @@ int main(int argc, char **argv)
     }
     if (run > 0)
     {
+      reads.push_back(read);
       opens.push_back(open);
+      ratios.push_back(open / read);
     }
     if (run == runs)
     {
@@ -175,8 +175,8 @@ int main(int argc, char **argv)
               "median of %d runs\n",
               voxels, runs);
   std::printf("  %-50s %9.2f ms\n", "engine reader, image and segmentation", read);
-  std::printf("  %-50s %9.2f ms %7.2fx   aim: at most 1.5x\n", "viewer opened, three views drawn",
-              open, open / read);
+  std::printf("  %-50s %9.2f ms %7.2fx   aim: at most 1.5x (median of the runs' ratios)\n",
+              "viewer opened, three views drawn", open, Median(ratios));
   std::printf("  %-50s %9.2f ms (slowest %.2f ms)   aim: under 30 ms\n",
               "one slice move, three views redrawn", Median(slices),
               *std::max_element(slices.begin(), slices.end()));

@@ -75,6 +75,8 @@ EngineSettings EngineSettings::Read(const std::vector<std::string> &paths)
   settings.Cluster.Read(table);
   table.RefuseUnknownKeys();
   settings.Files = table.Files();
+  settings.Text = table.Effective();
+  settings.Resolved = table.Resolved();
   return settings;
 }
 
@@ -97,6 +99,19 @@ std::string EngineSettings::Sources() const
     return "no settings file, the defaults";
   }
   return "settings from " + SettingsTable::Listed(Files, "and");
+}
+
+std::string EngineSettings::ResultSettings() const
+{
+  std::string text;
+  for (const auto &[key, value] : Resolved)
+  {
+    if (key != "threads" && !ClusterSettings::IsJobKey(key))
+    {
+      text += key + " = " + value + "\n";
+    }
+  }
+  return text;
 }
 
 std::unique_ptr<LabelFusion> EngineSettings::MakeFusion() const

@@ -45,6 +45,9 @@ public:
   ClusterSettings Cluster;
   VolumeTable::Format VolumeFormat = VolumeTable::Format::Tab;
   std::vector<std::string> Files; // the settings files read, in order
+  std::string Text;               // the settings as read (SettingsTable::Effective)
+  // The value of every setting, default or given, by key, in reading order.
+  std::vector<std::pair<std::string, std::string>> Resolved;
 
   EngineSettings();
 
@@ -70,6 +73,10 @@ public:
   // Returns, for the engine's log, which files the settings came from:
   // "settings from A, B and C", or that there was none.
   std::string Sources() const;
+
+  // Returns "key = value" lines for the settings that can change a
+  // segmentation: every setting but the threads and those of the cluster.
+  std::string ResultSettings() const;
 
   // Returns the fusion that the settings choose.
   std::unique_ptr<LabelFusion> MakeFusion() const;

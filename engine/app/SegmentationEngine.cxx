@@ -12,12 +12,14 @@
 #include "Study.h"
 #include "StudyLock.h"
 #include "StudyReports.h"
+#include "TargetRecord.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -41,15 +43,25 @@ std::string Seconds(std::chrono::steady_clock::duration elapsed)
 constexpr double kMostNonFinite = 0.01;
 
 // Returns the lock of study, taken; a run that holds it removes what
-// engines that died while writing left behind, and names each file.
-StudyLock TakeStudy(const Study &study, std::ostream &messages)
+// engines that died while writing left behind, and names each file, unless
+// the job of an earlier cluster run still writes there. Throws EngineError
+// when such a job runs and the settings choose local mode.
+StudyLock TakeStudy(const Study &study, const ClusterSettings &cluster, std::ostream &messages)
 {
   StudyLock lock = StudyLock::Take(study.DataDirectory());
   if (!lock.Warning().empty())
   {
     messages << kProgram << ": " << lock.Warning() << "\n" << std::flush;
   }
-  if (lock.Held())
+  const std::string live = ClusterRun::LiveJobs(study, cluster);
+  if (!live.empty() && cluster.Where == ClusterSettings::Scheduler::Local)
+  {
+    throw EngineError(study.DataDirectory() + ": SLURM job" +
+                      (live.find(' ') == std::string::npos ? " " : "s ") + live +
+                      " of an earlier run still segments this study; wait until it has ended, "
+                      "follow it with scheduler = slurm, or cancel it with scancel " + live + ".");
+  }
+  if (lock.Held() && live.empty())
   {
     for (const std::string &path : SegmentationWriter::RemoveLeftovers(study.DataDirectory()))
     {
@@ -209,6 +221,8 @@ void SegmentationEngine::WriteUsage(std::ostream &out)
   out << "Usage: " << kProgram << " <ID list file> <atlas count>\n"
       << "       " << kProgram << " <ID list file> <atlas count> " << ClusterRun::kTargetOption
       << " <ID>\n"
+      << "       " << kProgram << " <ID list file> <atlas count> " << ClusterRun::kTargetOption
+      << " <ID> " << ClusterRun::kJobOption << " <job folder>\n"
       << "       " << kProgram << " " << EngineSettings::kCheckOption << " <settings file>\n"
       << "Segments every image of the ID list after the first <atlas count> ones, "
          "which are the atlases, or only the image <ID>; or checks a settings file.\n";
@@ -217,7 +231,9 @@ void SegmentationEngine::WriteUsage(std::ostream &out)
 int SegmentationEngine::Run(const std::vector<std::string> &arguments,
                             const std::string &settingsPath)
 {
-  const bool oneTarget = arguments.size() == 4 && arguments[2] == ClusterRun::kTargetOption;
+  const bool oneTarget =
+    (arguments.size() == 4 || (arguments.size() == 6 && arguments[4] == ClusterRun::kJobOption)) &&
+    arguments[2] == ClusterRun::kTargetOption;
   const bool checkSettings = arguments.size() == 2 && arguments[0] == EngineSettings::kCheckOption;
   if (arguments.size() != 2 && !oneTarget)
   {
@@ -278,21 +294,35 @@ std::size_t SegmentationEngine::Segment(const std::vector<std::string> &argument
                                         const std::string &settingsPath)
 {
   const auto started = std::chrono::steady_clock::now();
-  const EngineSettings settings =
-    EngineSettings::Read(EngineSettings::SearchPath(settingsPath, arguments[0]));
+  // A task of a cluster job reads the settings that its job folder keeps.
+  const std::string jobFolder =
+    arguments.size() < 6 ? "" : arguments[5].back() == '/' ? arguments[5] : arguments[5] + "/";
+  const EngineSettings settings = EngineSettings::Read(
+    jobFolder.empty() ? EngineSettings::SearchPath(settingsPath, arguments[0])
+                      : std::vector<std::string>{ jobFolder + ClusterRun::kSettingsFile });
+  if (!jobFolder.empty() && settings.Files.empty())
+  {
+    throw EngineError(jobFolder + ClusterRun::kSettingsFile + ": the job's settings file does not exist.");
+  }
   const AtlasRegistration::Settings &registration = settings.Registration;
   const bool registering = registration.Stages != AtlasRegistration::Mode::None;
   // The one-target mode narrows the study to one target, whose files alone
   // are read besides the atlases, and always runs here: the cluster's tasks
   // run it.
-  const std::string onlyTarget = arguments.size() == 4 ? arguments[3] : "";
+  const std::string onlyTarget = arguments.size() >= 4 ? arguments[3] : "";
   const Study study = Study::Open(arguments[0], arguments[1], !registering, onlyTarget);
   if (!onlyTarget.empty())
   {
     ClusterRun::CheckTarget(study, onlyTarget);
   }
-  // Held until the run ends; the tasks of a cluster job run inside it.
-  const StudyLock lock = TakeStudy(study, messages_);
+  // Held until the run ends. The tasks of a cluster job take none: the
+  // job keeps other runs off the study while it runs (ClusterRun::LiveJobs).
+  std::optional<StudyLock> lock;
+  if (jobFolder.empty())
+  {
+    lock.emplace(TakeStudy(study, settings.Cluster, messages_));
+  }
+  const std::string recipe = TargetRecord::Recipe(study, settings.ResultSettings());
   const std::unique_ptr<LabelFusion> fusion = settings.MakeFusion();
   const AtlasLibrary::Preparation preparation = fusion->LibraryPreparation();
   const std::size_t atlasCount = study.Atlases().size();
@@ -319,7 +349,13 @@ std::size_t SegmentationEngine::Segment(const std::vector<std::string> &argument
   {
     // A task reads the atlases, aligns them when registering, segments and
     // draws its montage; the study's tables follow what every task wrote.
-    ClusterRun(progress_, messages_).Run(study, settings.Cluster, registering ? 3 : 2);
+    const ClusterRun::Outcome outcome = ClusterRun(progress_, messages_)
+                                          .Run(study, { settings.Cluster, settings.Text, recipe,
+                                                        registering ? 3 : 2 });
+    if (outcome == ClusterRun::Outcome::Submitted)
+    {
+      return 0;
+    }
     return reports.WriteStudy() ? 0 : 1;
   }
 
@@ -397,6 +433,19 @@ std::size_t SegmentationEngine::Segment(const std::vector<std::string> &argument
     SegmentationWriter::Write(target.Image, segmentation, target.SegmentationHeaderPath);
     progress.End();
     messages_ << kProgram << ": wrote " << target.SegmentationHeaderPath << "\n" << std::flush;
+    if (!jobFolder.empty())
+    {
+      try
+      {
+        TargetRecord::Write(study, target.ID, recipe,
+                            ClusterRun::JobFolderBase(study, settings.Cluster));
+      }
+      catch (const EngineError &error)
+      {
+        messages_ << kProgram << ": " << error.what() << " A later run segments the target again.\n"
+                  << std::flush;
+      }
+    }
     unreported += reports.WriteTarget(target, image, segmentation, alignment) ? 0 : 1;
   }
   if (onlyTarget.empty())

@@ -28,10 +28,12 @@ public:
   {}
 
   // Runs the engine on arguments (the ID list path and the atlas count,
-  // optionally followed by --target and the one ID to segment, without the
-  // program name) with the settings file at settingsPath, which may be
-  // absent, overridden by the user's and the study's (see
-  // EngineSettings::SearchPath); or, for --check-settings and a file, only
+  // optionally followed by --target and the one ID to segment, and then by
+  // --job and the job folder for a cluster job's task, without the program
+  // name) with the settings file at settingsPath, which may be absent,
+  // overridden by the user's and the study's (see
+  // EngineSettings::SearchPath), or a task's job folder's settings alone;
+  // or, for --check-settings and a file, only
   // checks that file. Returns kSuccess when every target was segmented (or
   // the file's settings are valid), kUsage for a wrong number of arguments
   // and kFailure for any other problem, after writing a message about it. A

@@ -89,6 +89,27 @@ void ClusterSettings::Read(SettingsTable &table)
     }
     JobFolder = entry.Value;
   }
+  const SettingsTable::Choices<bool> yesNo = { { "yes", true }, { "no", false } };
+  Detach = table.Choice("detach", yesNo, false);
+  Resume = table.Choice("resume", yesNo, true);
+  Retries = table.WholeNumber("retries", 0, 10, 0);
+  MaxRunningTasks = table.WholeNumber("max_running_tasks", 0, 100000, 0);
+  KeepJobFolders = table.WholeNumber("keep_job_folders", 1, 1000, 10);
+}
+
+bool ClusterSettings::IsJobKey(const std::string &key)
+{
+  for (const char *name :
+       { "scheduler", "partition", "cpus_per_task", "memory_per_task", "time_limit", "account",
+         "sbatch_options", "job_folder", "detach", "resume", "retries", "max_running_tasks",
+         "keep_job_folders" })
+  {
+    if (key == name)
+    {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::vector<std::string> ClusterSettings::JobOptions() const

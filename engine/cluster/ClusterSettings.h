@@ -35,6 +35,15 @@ public:
   std::string Account;
   std::vector<std::string> SbatchOptions;
   std::string JobFolder;
+  bool Detach = false;       // submit, say so and end; a later run follows the job
+  bool Resume = true;        // leave targets whose segmentation is up to date
+  int Retries = 0;           // times a failed task is submitted again
+  int MaxRunningTasks = 0;   // 0: no throttle (sbatch --array=...%N)
+  int KeepJobFolders = 10;   // the newest job folders kept, this run's among them
+
+  // Returns whether key is one of these settings, none of which changes a
+  // segmentation.
+  static bool IsJobKey(const std::string &key);
 
   // Sets these settings from the cluster keys of table, whose typed reads
   // throw EngineError, naming file and line, for a value not allowed.

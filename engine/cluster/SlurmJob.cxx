@@ -1,4 +1,4 @@
-// Submitting, watching and cancelling the engine's SLURM array job.
+// Submitting, watching and cancelling the engine's SLURM array jobs.
 #include "SlurmJob.h"
 
 #include "ChildProcess.h"
@@ -17,6 +17,9 @@ namespace quilor
 
 namespace
 {
+
+// SLURM's default largest array size.
+constexpr int kDefaultMaxArraySize = 1001;
 
 // Returns path with every % doubled, as sbatch's file name patterns want it.
 std::string PatternText(const std::string &path)
@@ -69,6 +72,34 @@ std::string Complaint(const Captured &run)
   return text.empty() ? "exit status " + std::to_string(run.Status) : text;
 }
 
+// Adds to indices the array indices of text: "7", or pending tasks that
+// squeue did not split: "0-3", "4,6-7" or "[0-3%2]".
+void AddIndices(const std::string &text, std::vector<int> &indices)
+{
+  const std::size_t begin = text.find_first_not_of('[');
+  const std::size_t from = begin == std::string::npos ? 0 : begin;
+  const std::size_t end = text.find_first_of("%]", from);
+  std::istringstream pieces(text.substr(from, end == std::string::npos ? std::string::npos
+                                                                       : end - from));
+  for (std::string piece; std::getline(pieces, piece, ',');)
+  {
+    int low = 0;
+    int high = 0;
+    const char *first = piece.data();
+    const char *last = piece.data() + piece.size();
+    auto [stop, error] = std::from_chars(first, last, low);
+    high = low;
+    if (error == std::errc() && stop != last && *stop == '-')
+    {
+      std::from_chars(stop + 1, last, high);
+    }
+    for (int task = low; error == std::errc() && task <= high; ++task)
+    {
+      indices.push_back(task);
+    }
+  }
+}
+
 } // namespace
 
 std::string SlurmJob::ShellQuote(const std::string &text)
@@ -84,63 +115,92 @@ std::string SlurmJob::ShellQuote(const std::string &text)
   return quoted + "'";
 }
 
-std::string SlurmJob::TaskPath(int task, const char *extension) const
+std::string SlurmJob::LogPath(const std::string &folder, int task)
 {
-  return folder_ + "task-" + std::to_string(task) + extension;
+  return folder + "task-" + std::to_string(task) + ".log";
 }
 
-std::string SlurmJob::LogPath(int task) const
+std::string SlurmJob::ProgressPath(const std::string &folder, int task)
 {
-  return TaskPath(task, ".log");
+  return folder + "task-" + std::to_string(task) + ".progress";
 }
 
-std::string SlurmJob::ProgressPath(int task) const
+std::string SlurmJob::StatusPath(const std::string &folder, int task)
 {
-  return TaskPath(task, ".progress");
+  return folder + "task-" + std::to_string(task) + ".status";
 }
 
-std::string SlurmJob::StatusPath(int task) const
+void SlurmJob::WriteScript(const std::string &folder, const std::string &engine,
+                           const std::string &idList, int atlasCount)
 {
-  return TaskPath(task, ".status");
-}
-
-SlurmJob SlurmJob::Submit(const std::string &folder, const std::string &engine,
-                          const std::string &idList, int atlasCount,
-                          const std::vector<std::string> &targets, const ClusterSettings &settings)
-{
-  std::string list;
-  for (const std::string &id : targets)
-  {
-    list += id + "\n";
-  }
-  WriteFile(folder + "targets", list, 0644);
-
   // The paths are quoted; the task's target is read from the list at run
-  // time and only ever used as one quoted word.
+  // time and only ever used as one quoted word. A task that SLURM runs
+  // again (requeued after a node failure) waits for an earlier run of it
+  // that may still go on, and writes nothing when that one succeeded.
   const std::string script =
     "#!/bin/sh\n"
     "# One task of a QUILOR_command array job: segments the target on line\n"
-    "# SLURM_ARRAY_TASK_ID + 1 of the targets file and records the engine's\n"
-    "# exit status in task-<index>.status.\n"
+    "# task + 1 of the targets file, task being the array's offset (the one\n"
+    "# argument) plus SLURM_ARRAY_TASK_ID, and records the engine's exit\n"
+    "# status in task-<task>.status.\n"
     "engine=" +
     ShellQuote(engine) + "\n" + "ids=" + ShellQuote(idList) + "\n" +
     "atlases=" + std::to_string(atlasCount) + "\n" + "folder=" + ShellQuote(folder) + "\n" +
-    "task=${SLURM_ARRAY_TASK_ID:?not run as a task of an array job}\n"
+    "task=$((${1:?the array offset is missing} + ${SLURM_ARRAY_TASK_ID:?not run as a task of an "
+    "array job}))\n"
+    "exec 9>>\"$folder/task-$task.log\" >>\"$folder/task-$task.log\" 2>&1\n"
+    "if command -v flock >/dev/null 2>&1; then flock 9; fi\n"
+    "if [ \"$(cat \"$folder/task-$task.status\" 2>/dev/null)\" = 0 ]; then\n"
+    "  echo \"QUILOR_command: task $task has run before (SLURM ran it again); it writes "
+    "nothing now.\"\n"
+    "  exit 0\n"
+    "fi\n"
+    "rm -f \"$folder/task-$task.status\"\n"
     "target=$(sed -n \"$((task + 1))p\" \"$folder/targets\")\n"
-    "\"$engine\" \"$ids\" \"$atlases\" --target \"$target\" >\"$folder/task-$task.progress\"\n"
+    "\"$engine\" \"$ids\" \"$atlases\" --target \"$target\" --job \"$folder\" "
+    ">\"$folder/task-$task.progress\"\n"
     "status=$?\n"
     "echo \"$status\" >\"$folder/task-$task.status.new\" &&\n"
-    "  mv -f \"$folder/task-$task.status.new\" \"$folder/task-$task.status\"\n"
+    "  mv -f \"$folder/task-$task.status.new\" \"$folder/task-$task.status\" &&\n"
+    "  rm -f \"$folder/task-$task.progress\"\n"
     "exit \"$status\"\n";
   WriteFile(folder + "job.sh", script, 0755);
+}
 
-  std::vector<std::string> arguments{ "--parsable", "--job-name=QUILOR_command",
-                                      "--array=0-" + std::to_string(targets.size() - 1),
-                                      "--chdir=" + folder,
-                                      "--output=" + PatternText(folder) + "task-%a.log" };
+std::string SlurmJob::ArraySpec(const std::vector<int> &indices)
+{
+  std::string spec;
+  for (std::size_t i = 0; i < indices.size();)
+  {
+    std::size_t j = i;
+    while (j + 1 < indices.size() && indices[j + 1] == indices[j] + 1)
+    {
+      ++j;
+    }
+    spec += (spec.empty() ? "" : ",") + std::to_string(indices[i]) +
+            (j > i ? "-" + std::to_string(indices[j]) : "");
+    i = j + 1;
+  }
+  return spec;
+}
+
+SlurmJob SlurmJob::Submit(const std::string &folder, int offset, const std::vector<int> &indices,
+                          const ClusterSettings &settings, int throttle,
+                          const std::string &afterJob)
+{
+  std::vector<std::string> arguments{
+    "--parsable", "--job-name=QUILOR_command",
+    "--array=" + ArraySpec(indices) + (throttle > 0 ? "%" + std::to_string(throttle) : ""),
+    "--chdir=" + folder, "--output=" + PatternText(folder) + "slurm-%A_%a.out"
+  };
+  if (!afterJob.empty())
+  {
+    arguments.push_back("--dependency=afterany:" + afterJob);
+  }
   const std::vector<std::string> options = settings.JobOptions();
   arguments.insert(arguments.end(), options.begin(), options.end());
   arguments.push_back(folder + "job.sh");
+  arguments.push_back(std::to_string(offset));
 
   const Captured run = RunCommand("sbatch", arguments);
   if (run.TimedOut)
@@ -154,76 +214,98 @@ SlurmJob SlurmJob::Submit(const std::string &folder, const std::string &engine,
   {
     throw EngineError("SLURM did not take the job: " + Complaint(run));
   }
-  return SlurmJob(id, folder);
+  return SlurmJob(id, offset);
 }
 
-std::optional<std::map<int, std::string>> SlurmJob::ActiveTasks() const
+int SlurmJob::MaxArraySize()
 {
-  const Captured run =
-    RunCommand("squeue", { "--noheader", "--array", "--jobs=" + id_, "--format=%K %T" });
-  std::map<int, std::string> tasks;
-  if (run.Status != 0)
-  {
-    // A job that has left the controller's memory is no error.
-    if (!run.TimedOut && run.Err.find("Invalid job id") != std::string::npos)
-    {
-      return tasks;
-    }
-    return std::nullopt;
-  }
+  const Captured run = RunCommand("scontrol", { "show", "config" });
   std::istringstream lines(run.Out);
-  std::string index;
-  std::string state;
-  while (lines >> index >> state)
+  for (std::string line; std::getline(lines, line);)
   {
-    static const char *const ended[] = { "COMPLETED", "CANCELLED", "FAILED",        "TIMEOUT",
-                                         "NODE_FAIL", "PREEMPTED", "OUT_OF_MEMORY", "BOOT_FAIL",
-                                         "DEADLINE",  "REVOKED" };
-    bool done = false;
-    for (const char *name : ended)
+    if (line.rfind("MaxArraySize", 0) == 0 && line.find('=') != std::string::npos)
     {
-      done = done || state == name;
-    }
-    if (!done && index.find_first_not_of("0123456789") == std::string::npos)
-    {
-      tasks[std::stoi(index)] = state;
-    }
-    else if (!done)
-    {
-      // Pending tasks that squeue did not split: "0-3", "4,6-7" or "[0-3%2]".
-      const std::size_t begin = index.find_first_not_of('[');
-      const std::string ranges =
-        index.substr(begin == std::string::npos ? 0 : begin,
-                     index.find_first_of("%]") == std::string::npos
-                       ? std::string::npos
-                       : index.find_first_of("%]") - (begin == std::string::npos ? 0 : begin));
-      std::istringstream pieces(ranges);
-      for (std::string piece; std::getline(pieces, piece, ',');)
+      const std::string value = Trim(line.substr(line.find('=') + 1));
+      int size = 0;
+      const auto [stop, error] = std::from_chars(value.data(), value.data() + value.size(), size);
+      if (error == std::errc() && size > 0)
       {
-        int low = 0;
-        int high = 0;
-        const char *first = piece.data();
-        const char *last = piece.data() + piece.size();
-        auto [stop, error] = std::from_chars(first, last, low);
-        high = low;
-        if (error == std::errc() && stop != last && *stop == '-')
-        {
-          std::from_chars(stop + 1, last, high);
-        }
-        for (int task = low; error == std::errc() && task <= high; ++task)
-        {
-          tasks[task] = state;
-        }
+        return size;
+      }
+    }
+  }
+  return kDefaultMaxArraySize;
+}
+
+bool SlurmJob::IsEnded(const std::string &state)
+{
+  for (const char *name : { "COMPLETED", "CANCELLED", "FAILED", "TIMEOUT", "NODE_FAIL",
+                            "PREEMPTED", "OUT_OF_MEMORY", "BOOT_FAIL", "DEADLINE", "REVOKED" })
+  {
+    if (state == name)
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<std::map<int, SlurmJob::TaskState>> SlurmJob::Queue(const std::vector<SlurmJob> &jobs)
+{
+  // One call per job: squeue refuses a whole list when one of its jobs has
+  // left the controller's memory. A later job (a retry) overrides an
+  // earlier one's view of a task.
+  std::map<int, TaskState> tasks;
+  for (const SlurmJob &job : jobs)
+  {
+    const Captured run = RunCommand(
+      "squeue", { "--noheader", "--array", "--jobs=" + job.ID(), "--format=%F|%K|%T|%r" });
+    if (run.Status != 0)
+    {
+      // A job that has left the controller's memory is no error.
+      if (!run.TimedOut && run.Err.find("Invalid job id") != std::string::npos)
+      {
+        continue;
+      }
+      return std::nullopt;
+    }
+    std::istringstream lines(run.Out);
+    for (std::string line; std::getline(lines, line);)
+    {
+      std::istringstream fields(line);
+      std::string id;
+      std::string index;
+      TaskState state;
+      std::getline(fields, id, '|');
+      std::getline(fields, index, '|');
+      std::getline(fields, state.State, '|');
+      std::getline(fields, state.Reason);
+      if (Trim(id) != job.ID())
+      {
+        continue;
+      }
+      std::vector<int> indices;
+      AddIndices(Trim(index), indices);
+      for (int task : indices)
+      {
+        tasks[job.Offset() + task] = { Trim(state.State), Trim(state.Reason) };
       }
     }
   }
   return tasks;
 }
 
-bool SlurmJob::Cancel() const
+void SlurmJob::Cancel(const std::vector<SlurmJob> &jobs)
 {
-  const Captured run = RunCommand("scancel", { id_ });
-  return run.Status == 0;
+  std::vector<std::string> ids;
+  for (const SlurmJob &job : jobs)
+  {
+    ids.push_back(job.ID());
+  }
+  if (!ids.empty())
+  {
+    RunCommand("scancel", ids);
+  }
 }
 
 } // namespace quilor

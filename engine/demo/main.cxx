@@ -11,6 +11,7 @@
 // 20260917. Options may stand anywhere; after "--" every word is a
 // folder's name.
 
+#include "CommandWords.h"
 #include "DemoStudyGenerator.h"
 #include "EngineError.h"
 #include "QUILORVersion.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -64,51 +66,45 @@ int Refuse(const std::string &problem)
 int ReadCommandLine(int argc, char **argv, quilor::DemoStudyGenerator::Options &options,
                     std::string &folder)
 {
-  std::vector<std::string> folders;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i)
+  const quilor::CommandWords words = quilor::CommandWords::Read(
+    argc, argv, [&](const std::string &word, const std::function<std::string()> &next) {
+      if (word == "--small")
+      {
+        options.VoxelSize = 8;
+      }
+      else if (word == "--realistic")
+      {
+        options.Realistic = true;
+      }
+      else if (word == "--seed")
+      {
+        const std::string seed = next();
+        if (seed.size() > 9 ||
+            !quilor::ReadWholeNumber<std::uint32_t>(seed, 0, 999999999, options.Seed))
+        {
+          return "--seed needs a whole number of at most 9 digits, not \"" + seed + "\"";
+        }
+      }
+      else
+      {
+        return "unknown option " + word;
+      }
+      return std::string();
+    });
+  switch (words.Asked)
   {
-    const std::string word = argv[i];
-    if (optionsEnded || word.size() < 2 || word[0] != '-')
-    {
-      folders.push_back(word);
-    }
-    else if (word == "--")
-    {
-      optionsEnded = true;
-    }
-    else if (word == "--help" || word == "-h")
-    {
+    case quilor::CommandWords::Help:
       WriteUsage(std::cout);
       return 0;
-    }
-    else if (word == "--version")
-    {
+    case quilor::CommandWords::Version:
       std::cout << kProgram << " " QUILOR_VERSION_STRING "\n";
       return 0;
-    }
-    else if (word == "--small")
-    {
-      options.VoxelSize = 8;
-    }
-    else if (word == "--realistic")
-    {
-      options.Realistic = true;
-    }
-    else if (word == "--seed")
-    {
-      const std::string seed = i + 1 < argc ? argv[++i] : "";
-      if (seed.size() > 9 ||
-          !quilor::ReadWholeNumber<std::uint32_t>(seed, 0, 999999999, options.Seed))
-      {
-        return Refuse("--seed needs a whole number of at most 9 digits, not \"" + seed + "\"");
-      }
-    }
-    else
-    {
-      return Refuse("unknown option " + word);
-    }
+    case quilor::CommandWords::Refused:
+      return Refuse(words.Problem);
+    case quilor::CommandWords::Run:
+      break;
   }
+  const std::vector<std::string> &folders = words.Operands;
   if (folders.size() != 1)
   {
     return Refuse("expected one output folder, got " + std::to_string(folders.size()));

@@ -1,28 +1,25 @@
-// Affine and B-spline registration of an atlas to a target with ITK's
+// Affine and deformable registration of an atlas to a target with ITK's
 // registration framework, and resampling onto the target's grid.
 
 #include "AtlasRegistration.h"
 
+#include "DeformableStage.h"
 #include "EngineError.h"
 #include "IntensityRange.h"
 #include "ItkVolume.h"
+#include "LabelResampling.h"
 #include "LibraryText.h"
 
 #include <itkAffineTransform.h>
-#include <itkBSplineTransform.h>
-#include <itkBSplineTransformInitializer.h>
-#include <itkBSplineTransformParametersAdaptor.h>
 #include <itkCenteredTransformInitializer.h>
 #include <itkCompositeTransform.h>
 #include <itkConjugateGradientLineSearchOptimizerv4.h>
 #include <itkCorrelationImageToImageMetricv4.h>
 #include <itkImage.h>
 #include <itkImageRegistrationMethodv4.h>
-#include <itkLBFGS2Optimizerv4.h>
 #include <itkLinearInterpolateImageFunction.h>
 #include <itkMattesMutualInformationImageToImageMetricv4.h>
 #include <itkMultiThreaderBase.h>
-#include <itkNearestNeighborInterpolateImageFunction.h>
 #include <itkRegistrationParameterScalesFromPhysicalShift.h>
 #include <itkResampleImageFilter.h>
 
@@ -44,19 +41,12 @@ using Image = itk::Image<float, kDimension>;
 using LabelImage = itk::Image<std::int32_t, kDimension>;
 using Metric = itk::ImageToImageMetricv4<Image, Image>;
 using AffineTransform = itk::AffineTransform<double, kDimension>;
-using BSplineTransform = itk::BSplineTransform<double, kDimension, 3>;
 using CompositeTransform = itk::CompositeTransform<double, kDimension>;
 
-// Distance between B-spline control points at the finest level, mm.
-constexpr double kControlPointSpacing = 24.0;
-// Voxels of the target sampled by the metric while optimising. The affine
-// stage takes about kAffineSamples of them, but at least kLeastAffineShare of
-// the image; the B-spline stage, whose every sample weighs on all of its
-// parameters, takes about kDeformableSamples: on the demo study at 2 mm that
-// is a fifth less time than 50000 for the same overlap.
+// Voxels of the target sampled by the metric while optimising: about
+// kAffineSamples of them, but at least kLeastAffineShare of the image.
 constexpr double kAffineSamples = 50000.0;
 constexpr double kLeastAffineShare = 0.05;
-constexpr double kDeformableSamples = 10000.0;
 constexpr int kSamplingSeed = 121;
 // Mutual information of a target with itself, in nats, below which it holds
 // nothing to align to.
@@ -172,75 +162,6 @@ AffineTransform::Pointer RegisterAffine(const AtlasRegistration::Settings &setti
              kLeastAffineShare);
   registration->Update();
   return affine;
-}
-
-BSplineTransform::Pointer RegisterDeformable(const AtlasRegistration::Settings &settings,
-                                             const Image::Pointer &fixed,
-                                             const Image::Pointer &moving,
-                                             const AffineTransform::Pointer &affine)
-{
-  // The two finest levels of the pyramid, the mesh doubling to the finest.
-  const int levels = std::min(2, FittingLevels(*fixed, settings.Levels));
-  const Image::SizeType size = fixed->GetLargestPossibleRegion().GetSize();
-  BSplineTransform::PhysicalDimensionsType extent;
-  BSplineTransform::MeshSizeType finest;
-  BSplineTransform::MeshSizeType coarsest;
-  for (unsigned axis = 0; axis < kDimension; ++axis)
-  {
-    extent[axis] = fixed->GetSpacing()[axis] * static_cast<double>(size[axis] - 1);
-    finest[axis] =
-      static_cast<unsigned>(std::max(2.0, std::round(extent[axis] / kControlPointSpacing)));
-    coarsest[axis] = std::max<itk::SizeValueType>(1, finest[axis] >> (levels - 1));
-  }
-  BSplineTransform::Pointer bspline = BSplineTransform::New();
-  using Initializer = itk::BSplineTransformInitializer<BSplineTransform, Image>;
-  Initializer::Pointer initializer = Initializer::New();
-  initializer->SetTransform(bspline);
-  initializer->SetImage(fixed);
-  initializer->SetTransformDomainMeshSize(coarsest);
-  initializer->InitializeTransform();
-  bspline->SetIdentity();
-
-  using Registration = itk::ImageRegistrationMethodv4<Image, Image, BSplineTransform>;
-  Registration::Pointer registration = Registration::New();
-  const Metric::Pointer metric = MakeMetric(settings.Similarity);
-  using Optimizer = itk::LBFGS2Optimizerv4;
-  Optimizer::Pointer optimizer = Optimizer::New();
-  optimizer->SetSolutionAccuracy(1e-4);
-  optimizer->SetHessianApproximationAccuracy(5);
-  optimizer->SetMaximumIterations(settings.Iterations);
-  optimizer->SetMaximumLineSearchEvaluations(10);
-
-  registration->SetFixedImage(fixed);
-  registration->SetMovingImage(moving);
-  registration->SetMetric(metric);
-  registration->SetOptimizer(optimizer);
-  registration->SetMovingInitialTransform(affine);
-  registration->SetInitialTransform(bspline);
-  registration->InPlaceOn();
-  SetPyramid(*registration, levels, kDeformableSamples, 0.0);
-
-  Registration::TransformParametersAdaptorsContainerType adaptors;
-  for (int level = 0; level < levels; ++level)
-  {
-    using Adaptor = itk::BSplineTransformParametersAdaptor<BSplineTransform>;
-    Adaptor::Pointer adaptor = Adaptor::New();
-    BSplineTransform::MeshSizeType mesh;
-    for (unsigned axis = 0; axis < kDimension; ++axis)
-    {
-      mesh[axis] = level == levels - 1 ? finest[axis] : coarsest[axis] << level;
-    }
-    adaptor->SetTransform(bspline);
-    adaptor->SetRequiredTransformDomainMeshSize(mesh);
-    adaptor->SetRequiredTransformDomainOrigin(bspline->GetTransformDomainOrigin());
-    adaptor->SetRequiredTransformDomainDirection(bspline->GetTransformDomainDirection());
-    adaptor->SetRequiredTransformDomainPhysicalDimensions(
-      bspline->GetTransformDomainPhysicalDimensions());
-    adaptors.push_back(adaptor.GetPointer());
-  }
-  registration->SetTransformParametersAdaptorsPerLevel(adaptors);
-  registration->Update();
-  return bspline;
 }
 
 // Returns the similarity of moving under transform to fixed over every voxel
@@ -383,7 +304,9 @@ AtlasRegistration::Result AtlasRegistration::Register(const Settings &settings,
       transform->AddTransform(affine);
       if (settings.Stages == Mode::AffineDeformable)
       {
-        transform->AddTransform(RegisterDeformable(settings, fixed, moving, affine));
+        transform->AddTransform(
+          DeformableStage::Register(MakeMetric(settings.Similarity), fixed, moving, affine,
+                                    settings.Iterations));
       }
     }
     else
@@ -412,9 +335,8 @@ AtlasRegistration::Result AtlasRegistration::Register(const Settings &settings,
     }
     const Image::Pointer image =
       Resample<Image, itk::LinearInterpolateImageFunction<Image, double>>(moving, fixed, transform);
-    const LabelImage::Pointer labels =
-      Resample<LabelImage, itk::NearestNeighborInterpolateImageFunction<LabelImage, double>>(
-        ToItk<LabelImage>(atlasLabels, atlasImage.Geometry), fixed, transform);
+    const LabelImage::Pointer labels = LabelResampling::Resample(
+      ToItk<LabelImage>(atlasLabels, atlasImage.Geometry), fixed, transform);
     result.Image = FromItk<float>(*image);
     result.Labels = FromItk<std::int32_t>(*labels);
     result.Aligned = true;

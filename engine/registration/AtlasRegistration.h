@@ -2,10 +2,10 @@
 #define AtlasRegistration_h
 
 // Aligns an atlas to a target in physical space and resamples the atlas's
-// image (linear) and labels (nearest neighbour) onto the target's grid. The
-// affine stage starts from the centres of mass and runs over a pyramid of
-// shrunk, smoothed images; the optional deformable stage adds a cubic
-// B-spline transform on top, over the finer levels of the same pyramid.
+// image (linear) and labels (per-label linear, see LabelResampling) onto
+// the target's grid. The affine stage starts from the centres of mass and
+// runs over a pyramid of shrunk, smoothed images; the optional deformable
+// stage (DeformableStage) adds a dense symmetric diffeomorphic field on top.
 
 #include "ImageGeometry.h"
 #include "Volume.h"

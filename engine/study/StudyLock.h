@@ -7,8 +7,9 @@
 // released or a stop signal ends the process; one that a killed process
 // left is taken over by the next run. The file holds one line that names its
 // holder ("pid 1234 on host, started 2026-12-17 21:03:05 UTC"), and the
-// holder puts the same line in its environment, so that the tasks of a
-// cluster job that it submits know that they run inside its lock.
+// holder puts the same line in its environment, so that an engine that it
+// starts knows that it runs inside its lock. (The tasks of a cluster job
+// take no lock: the job keeps other runs off the study; see ClusterRun.)
 
 #include <string>
 

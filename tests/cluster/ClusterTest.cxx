@@ -229,6 +229,24 @@ std::string QueueOf(const std::string &job)
   return Shell("squeue --noheader --array --jobs=" + job + " --format='%i %T' 2>/dev/null");
 }
 
+// Returns the ID of the job that run says it submitted, waiting at most
+// 60 s for the line, or "".
+std::string SubmittedJob(Child &run)
+{
+  return run.WaitForErr("submitted SLURM job ([0-9]+)", 60);
+}
+
+// Waits at most 60 s until a task of job runs; returns whether one does.
+bool WaitUntilRunning(const std::string &job)
+{
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (QueueOf(job).find("RUNNING") == std::string::npos && Clock::now() < deadline)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return QueueOf(job).find("RUNNING") != std::string::npos;
+}
+
 // Checks progress text: one SlurmArrayJob step, rising to 1.
 void CheckProgress(const std::string &text)
 {
@@ -324,6 +342,14 @@ TEST(ClusterTest, SlurmModeWritesTheBytesOfLocalMode)
               ScratchDirectory::ReadFile(local.Segmentation(id)))
       << id;
     EXPECT_NE(run.Err().find("wrote " + cluster.Segmentation(id)), std::string::npos);
+    // Each task's similarity line, as its log has it, for the GUI's Log.
+    std::smatch similarity;
+    const std::string err = run.Err();
+    ASSERT_TRUE(std::regex_search(err, similarity,
+                                  std::regex("QUILOR_command: image " + id +
+                                             ": similarity per atlas: [^\n]*\n")))
+      << id;
+    EXPECT_NE(localRun.Err().find(similarity[0]), std::string::npos) << similarity[0];
   }
   EXPECT_EQ(cluster.FilesHolding(".writing-"), std::vector<std::string>{});
   // The job folder is hidden and named like no result.
@@ -353,6 +379,10 @@ TEST(ClusterTest, SettingsTextNeverReachesAShell)
   bool found = false;
   for (const auto &entry : std::filesystem::directory_iterator(study.Dir() + odd))
   {
+    if (entry.path().filename() == "made")
+    {
+      continue; // the targets' records
+    }
     EXPECT_EQ(ScratchDirectory::ReadFile((entry.path() / "task-3.status").string()), "0\n");
     EXPECT_FALSE(ScratchDirectory::ReadFile((entry.path() / "task-3.log").string()).empty());
     found = true;
@@ -432,7 +462,7 @@ TEST(ClusterTest, FailedTargetsAreNamedWithTheirLogsAndTheOthersWritten)
   // another's task before they run.
   const Engine engine("scheduler = slurm\nsbatch_options = --hold\n");
   Child run(engine.Path(), { study.IDList(), kAtlasCount });
-  const std::string job = run.WaitForErr("submitted SLURM job ([0-9]+)", 60);
+  const std::string job = SubmittedJob(run);
   ASSERT_NE(job, "") << run.Err();
   ScratchDirectory::WriteFile(study.Image("10"), "short");
   Shell("scancel " + job + "_2");
@@ -476,7 +506,7 @@ TEST(ClusterTest, StudyStaysLockedWhileItsJobRunsAndTheTasksRunInside)
   DemoStudy study;
   const Engine engine("scheduler = slurm\nsbatch_options = --hold\n");
   Child run(engine.Path(), { study.IDList(), kAtlasCount });
-  const std::string job = run.WaitForErr("submitted SLURM job ([0-9]+)", 60);
+  const std::string job = SubmittedJob(run);
   ASSERT_NE(job, "") << run.Err();
   const Engine local("");
   Child second(local.Path(), { study.IDList(), kAtlasCount });
@@ -493,17 +523,16 @@ TEST(ClusterTest, StudyStaysLockedWhileItsJobRunsAndTheTasksRunInside)
   EXPECT_EQ(ScratchDirectory::ReadFile(study.Dir() + ".quilor-lock"), "");
 }
 
-// Returns the pids of the processes that run the program at path with
-// argument as their last argument.
-std::vector<pid_t> ProcessesWithLastArgument(const std::string &path, const std::string &argument)
+// Returns the pids of the processes that run the program at path for the
+// target id.
+std::vector<pid_t> ProcessesOfTarget(const std::string &path, const std::string &id)
 {
   std::vector<pid_t> pids;
   for (const auto &entry : std::filesystem::directory_iterator("/proc"))
   {
     const std::string command = ScratchDirectory::ReadFile((entry.path() / "cmdline").string());
-    const std::string tail = std::string("\0", 1) + argument + std::string("\0", 1);
-    if (command.c_str() == path && command.size() > tail.size() &&
-        command.compare(command.size() - tail.size(), tail.size(), tail) == 0)
+    const std::string target = std::string("\0--target\0", 10) + id + std::string("\0", 1);
+    if (command.c_str() == path && command.find(target) != std::string::npos)
     {
       pids.push_back(std::stoi(entry.path().filename().string()));
     }
@@ -516,11 +545,11 @@ TEST(ClusterTest, TaskKilledOnTheNodeIsNamed)
   DemoStudy study;
   const Engine engine("scheduler = slurm\npatch_radius = 5\nsearch_radius = 5\nthreads = 1\n");
   Child run(engine.Path(), { study.IDList(), kAtlasCount });
-  const std::string job = run.WaitForErr("submitted SLURM job ([0-9]+)", 60);
+  const std::string job = SubmittedJob(run);
   ASSERT_NE(job, "") << run.Err();
   std::vector<pid_t> task;
   const auto deadline = Clock::now() + std::chrono::seconds(60);
-  while ((task = ProcessesWithLastArgument(engine.Path(), "10")).empty() && Clock::now() < deadline)
+  while ((task = ProcessesOfTarget(engine.Path(), "10")).empty() && Clock::now() < deadline)
   {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -556,15 +585,9 @@ TEST(ClusterTest, StopSignalCancelsTheJob)
   // minutes.
   const Engine engine("scheduler = slurm\npatch_radius = 5\nsearch_radius = 5\nthreads = 1\n");
   Child run(engine.Path(), { study.IDList(), kAtlasCount });
-  const std::string job = run.WaitForErr("submitted SLURM job ([0-9]+)", 60);
+  const std::string job = SubmittedJob(run);
   ASSERT_NE(job, "") << run.Err();
-  // Wait until tasks are running fusion.
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (QueueOf(job).find("RUNNING") == std::string::npos && Clock::now() < deadline)
-  {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  ASSERT_NE(QueueOf(job).find("RUNNING"), std::string::npos) << QueueOf(job);
+  ASSERT_TRUE(WaitUntilRunning(job)) << QueueOf(job);
   std::this_thread::sleep_for(std::chrono::seconds(1));
   kill(run.Pid(), SIGTERM);
   ASSERT_TRUE(run.Wait(90)) << run.Err();
@@ -576,6 +599,293 @@ TEST(ClusterTest, StopSignalCancelsTheJob)
   EXPECT_EQ(study.FilesHolding("_seg_000").size(), 16u) << "only the atlases are segmented";
   // No task's engine is left running.
   EXPECT_EQ(ProcessesOf(engine.Path()), 0);
+}
+
+// Returns the job folder that a run's messages name.
+std::string JobFolderOf(const std::string &err)
+{
+  std::smatch match;
+  return std::regex_search(err, match, std::regex(" are in (/[^\n]*/)\n")) ? std::string(match[1])
+                                                                          : "";
+}
+
+// Detached: the run submits, says so and ends with 0; a later run follows
+// the job instead of submitting again, a hang-up ends that follower but not
+// the job, and the next follower sees the job to its end.
+TEST(ClusterJobLifeTest, DetachedJobIsFollowedByLaterRuns)
+{
+  DemoStudy study;
+  const Engine engine("scheduler = slurm\ndetach = yes\nsbatch_options = --hold\n");
+  Child submit(engine.Path(), { study.IDList(), kAtlasCount });
+  ASSERT_TRUE(submit.Wait(60)) << submit.Err();
+  EXPECT_EQ(submit.ExitStatus(), 0) << submit.Err();
+  std::smatch match;
+  const std::string err = submit.Err();
+  ASSERT_TRUE(std::regex_search(err, match, std::regex("submitted as SLURM job ([0-9]+) with 4 "
+                                                       "tasks; run the engine again on this "
+                                                       "study to follow it, or cancel it with "
+                                                       "scancel [0-9]+\\.")))
+    << err;
+  const std::string job = match[1];
+  EXPECT_NE(QueueOf(job), "");
+  EXPECT_EQ(ScratchDirectory::ReadFile(study.Dir() + ".quilor-lock"), "") << "the lock is free";
+
+  Child hungUp(engine.Path(), { study.IDList(), kAtlasCount });
+  ASSERT_NE(hungUp.WaitForErr("SLURM job (" + job + ") of an earlier run, with 4 tasks, is "
+                              "followed instead of submitting again",
+                              60),
+            "")
+    << hungUp.Err();
+  kill(hungUp.Pid(), SIGHUP);
+  ASSERT_TRUE(hungUp.Wait(30)) << hungUp.Err();
+  EXPECT_EQ(hungUp.Signal(), SIGHUP);
+  EXPECT_NE(hungUp.Err().find("SLURM job " + job + " goes on"), std::string::npos)
+    << hungUp.Err();
+  EXPECT_NE(QueueOf(job), "") << "a hang-up cancelled a detached job";
+
+  // A local run is refused while the job runs.
+  const Engine local("");
+  Child refused(local.Path(), { study.IDList(), kAtlasCount });
+  ASSERT_TRUE(refused.Wait(60));
+  EXPECT_EQ(refused.ExitStatus(), 1);
+  EXPECT_NE(refused.Err().find("SLURM job " + job + " of an earlier run still segments this "
+                               "study"),
+            std::string::npos)
+    << refused.Err();
+
+  Child follow(engine.Path(), { study.IDList(), kAtlasCount });
+  ASSERT_NE(follow.WaitForErr("SLURM job (" + job + ") of an earlier run", 60), "")
+    << follow.Err();
+  Shell("scontrol release " + job);
+  ASSERT_TRUE(follow.Wait(240)) << follow.Err();
+  EXPECT_EQ(follow.ExitStatus(), 0) << follow.Err();
+  EXPECT_NE(follow.Err().find("SLURM job " + job + " segmented every target"), std::string::npos)
+    << follow.Err();
+  for (const std::string &id : kTargets)
+  {
+    EXPECT_FALSE(ScratchDirectory::ReadFile(study.SegmentationImage(id)).empty()) << id;
+    EXPECT_NE(follow.Err().find("wrote " + study.Segmentation(id)), std::string::npos) << id;
+  }
+  EXPECT_EQ(ScratchDirectory::ReadFile(JobFolderOf(err) + "jobs"), job + " 0\n")
+    << "only the one job was submitted";
+  EXPECT_TRUE(std::filesystem::exists(study.Dir() + "volumes.tsv"));
+
+  // Every target is up to date now: nothing is submitted.
+  Child again(engine.Path(), { study.IDList(), kAtlasCount });
+  ASSERT_TRUE(again.Wait(60)) << again.Err();
+  EXPECT_EQ(again.ExitStatus(), 0) << again.Err();
+  EXPECT_NE(again.Err().find("4 of 4 targets are skipped"), std::string::npos) << again.Err();
+  EXPECT_NE(again.Err().find("nothing is submitted"), std::string::npos) << again.Err();
+}
+
+// An engine killed while its job waits leaves the job to the next run,
+// which follows it and submits nothing.
+TEST(ClusterJobLifeTest, RunAfterAKilledEngineFollowsItsJob)
+{
+  DemoStudy study;
+  const Engine engine("scheduler = slurm\nsbatch_options = --hold\n");
+  Child killed(engine.Path(), { study.IDList(), kAtlasCount });
+  const std::string job = SubmittedJob(killed);
+  ASSERT_NE(job, "") << killed.Err();
+  kill(killed.Pid(), SIGKILL);
+  ASSERT_TRUE(killed.Wait(10));
+  EXPECT_NE(QueueOf(job), "");
+
+  Child rerun(engine.Path(), { study.IDList(), kAtlasCount });
+  ASSERT_NE(rerun.WaitForErr("SLURM job (" + job + ") of an earlier run", 60), "") << rerun.Err();
+  Shell("scontrol release " + job);
+  ASSERT_TRUE(rerun.Wait(240)) << rerun.Err();
+  EXPECT_EQ(rerun.ExitStatus(), 0) << rerun.Err();
+  EXPECT_EQ(rerun.Err().find("submitted"), std::string::npos) << rerun.Err();
+  for (const std::string &id : kTargets)
+  {
+    EXPECT_FALSE(ScratchDirectory::ReadFile(study.SegmentationImage(id)).empty()) << id;
+  }
+}
+
+// A rerun after two failed targets segments those two only; a changed
+// setting, or resume = no, segments every target again.
+TEST(ClusterJobLifeTest, RerunSegmentsOnlyTheTargetsThatAreNotUpToDate)
+{
+  DemoStudy study;
+  const std::string image10 = ScratchDirectory::ReadFile(study.Image("10"));
+  const Engine engine("scheduler = slurm\nsbatch_options = --hold\n");
+  Child first(engine.Path(), { study.IDList(), kAtlasCount });
+  const std::string job = SubmittedJob(first);
+  ASSERT_NE(job, "") << first.Err();
+  ScratchDirectory::WriteFile(study.Image("10"), "short");
+  Shell("scancel " + job + "_2");
+  Shell("scontrol release " + job);
+  ASSERT_TRUE(first.Wait(240)) << first.Err();
+  EXPECT_EQ(first.ExitStatus(), 1) << first.Err();
+  EXPECT_NE(first.Err().find("2 of 4 targets failed"), std::string::npos) << first.Err();
+  const std::string written09 = ScratchDirectory::ReadFile(study.SegmentationImage("09"));
+
+  ScratchDirectory::WriteFile(study.Image("10"), image10);
+  const Engine plain("scheduler = slurm\n");
+  Child second(plain.Path(), { study.IDList(), kAtlasCount });
+  ASSERT_TRUE(second.Wait(240)) << second.Err();
+  EXPECT_EQ(second.ExitStatus(), 0) << second.Err();
+  EXPECT_NE(second.Err().find("2 of 4 targets are skipped"), std::string::npos) << second.Err();
+  EXPECT_NE(second.Err().find(" with 2 tasks;"), std::string::npos) << second.Err();
+  EXPECT_EQ(ScratchDirectory::ReadFile(JobFolderOf(second.Err()) + "targets"), "10\n11\n");
+  for (const std::string &id : kTargets)
+  {
+    EXPECT_FALSE(ScratchDirectory::ReadFile(study.SegmentationImage(id)).empty()) << id;
+  }
+
+  const struct
+  {
+    const char *Settings;
+    const char *Words;
+  } reruns[] = {
+    { "scheduler = slurm\n", "nothing is submitted" },
+    { "scheduler = slurm\nresume = no\n", " with 4 tasks;" },
+    { "scheduler = slurm\nmethod = majority\n", " with 4 tasks;" },
+    { "scheduler = slurm\nmethod = majority\nthreads = 2\ncpus_per_task = 2\n",
+      "nothing is submitted" },
+  };
+  for (const auto &rerun : reruns)
+  {
+    const Engine with(rerun.Settings);
+    Child run(with.Path(), { study.IDList(), kAtlasCount });
+    ASSERT_TRUE(run.Wait(240)) << run.Err();
+    EXPECT_EQ(run.ExitStatus(), 0) << run.Err();
+    EXPECT_NE(run.Err().find(rerun.Words), std::string::npos) << rerun.Settings << run.Err();
+  }
+  // A segmentation written again (here with its own bytes) is out of date.
+  ScratchDirectory::WriteFile(study.SegmentationImage("09"),
+                              ScratchDirectory::ReadFile(study.SegmentationImage("09")));
+  const Engine touched("scheduler = slurm\nmethod = majority\n");
+  Child one(touched.Path(), { study.IDList(), kAtlasCount });
+  ASSERT_TRUE(one.Wait(240)) << one.Err();
+  EXPECT_NE(one.Err().find(" with 1 task;"), std::string::npos) << one.Err();
+  EXPECT_EQ(ScratchDirectory::ReadFile(JobFolderOf(one.Err()) + "targets"), "09\n");
+
+  // An atlas's changed file makes every target out of date; the run keeps
+  // only the newest job folders, its own among them.
+  ScratchDirectory::WriteFile(study.Dir() + "01_seg_000.hdr",
+                              ScratchDirectory::ReadFile(study.Dir() + "01_seg_000.hdr"));
+  const Engine majority("scheduler = slurm\nmethod = majority\nkeep_job_folders = 2\n");
+  Child atlas(majority.Path(), { study.IDList(), kAtlasCount });
+  ASSERT_TRUE(atlas.Wait(240)) << atlas.Err();
+  EXPECT_NE(atlas.Err().find(" with 4 tasks;"), std::string::npos) << atlas.Err();
+  std::vector<std::string> folders;
+  for (const auto &entry : std::filesystem::directory_iterator(study.Dir() + ".quilor-jobs"))
+  {
+    folders.push_back(entry.path().filename().string());
+  }
+  std::sort(folders.begin(), folders.end());
+  ASSERT_EQ(folders.size(), 3u) << "2 job folders and the records";
+  EXPECT_EQ(folders[2], "made");
+  EXPECT_EQ(study.Dir() + ".quilor-jobs/" + folders[1] + "/", JobFolderOf(atlas.Err()));
+  EXPECT_NE(written09, "");
+}
+
+// A failed task is submitted again while tries remain; its first log is
+// kept.
+TEST(ClusterJobLifeTest, FailedTaskIsRetriedWithItsLogKept)
+{
+  DemoStudy study;
+  const std::string image10 = ScratchDirectory::ReadFile(study.Image("10"));
+  const Engine engine("scheduler = slurm\nretries = 2\nsbatch_options = --hold\n");
+  Child run(engine.Path(), { study.IDList(), kAtlasCount });
+  const std::string job = SubmittedJob(run);
+  ASSERT_NE(job, "") << run.Err();
+  ScratchDirectory::WriteFile(study.Image("10"), "short");
+  Shell("scontrol release " + job);
+  // The retry is held too: mend the image before releasing it.
+  const std::string retry = run.WaitForErr("1 failed target is submitted again as SLURM job "
+                                           "([0-9]+) \\(try 2 of 3",
+                                           120);
+  ASSERT_NE(retry, "") << run.Err();
+  ScratchDirectory::WriteFile(study.Image("10"), image10);
+  Shell("scontrol release " + retry);
+  ASSERT_TRUE(run.Wait(240)) << run.Err();
+  EXPECT_EQ(run.ExitStatus(), 0) << run.Err();
+  const std::string folder = JobFolderOf(run.Err());
+  EXPECT_NE(ScratchDirectory::ReadFile(folder + "task-1.try1.log").find("the image file is too "
+                                                                       "short"),
+            std::string::npos);
+  EXPECT_EQ(ScratchDirectory::ReadFile(folder + "task-1.status"), "0\n");
+  EXPECT_FALSE(ScratchDirectory::ReadFile(study.SegmentationImage("10")).empty());
+}
+
+// The settings as read at submission hold for every task: an edit while
+// the tasks wait changes nothing.
+TEST(ClusterJobLifeTest, SettingsEditedWhileTasksWaitChangeNothing)
+{
+  DemoStudy study;
+  const Engine engine("scheduler = slurm\nmethod = majority\nsbatch_options = --hold\n");
+  Child run(engine.Path(), { study.IDList(), kAtlasCount });
+  const std::string job = SubmittedJob(run);
+  ASSERT_NE(job, "") << run.Err();
+  ScratchDirectory::WriteFile(engine.folder.Path() + "QUILOR_command.conf",
+                              "registration = none\nscheduler = slurm\nmethod = patch\n");
+  ScratchDirectory::WriteFile(study.Dir() + "QUILOR_command.conf", "patch_radius = 1\n");
+  Shell("scontrol release " + job);
+  ASSERT_TRUE(run.Wait(240)) << run.Err();
+  EXPECT_EQ(run.ExitStatus(), 0) << run.Err();
+  const std::string folder = JobFolderOf(run.Err());
+  EXPECT_EQ(ScratchDirectory::ReadFile(folder + "settings.conf"),
+            "registration = none\nscheduler = slurm\nmethod = majority\nsbatch_options = "
+            "--hold\n");
+  for (int task = 0; task < 4; ++task)
+  {
+    const std::string log = ScratchDirectory::ReadFile(folder + "task-" + std::to_string(task) +
+                                                       ".log");
+    EXPECT_NE(log.find("by majority voting"), std::string::npos) << log;
+    EXPECT_NE(log.find("settings from " + folder + "settings.conf"), std::string::npos) << log;
+  }
+}
+
+// More targets than the cluster's MaxArraySize (1001 by default) go into
+// several arrays; max_running_tasks throttles each, and each waits for the
+// one before, so the throttle holds for the run.
+TEST(ClusterJobLifeTest, LargeStudySplitsIntoThrottledArrays)
+{
+  DemoStudy study;
+  ASSERT_NE(Shell("scontrol show config").find("MaxArraySize            = 1001"),
+            std::string::npos);
+  // 1,500 targets: hard links to the pair of image 09 under new IDs.
+  std::string ids = ScratchDirectory::ReadFile(study.IDList()).substr(0, 8 * 3);
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  int made = 0;
+  for (char first : letters)
+  {
+    for (char second : letters + "0123456789")
+    {
+      if (made == 1500)
+        break;
+      const std::string id{ first, second };
+      for (const char *end : { ".hdr", ".img" })
+      {
+        std::filesystem::create_hard_link(study.Dir() + "09_cbq_000" + end,
+                                          study.Dir() + id + "_cbq_000" + end);
+      }
+      ids += id + "\n";
+      ++made;
+    }
+  }
+  ScratchDirectory::WriteFile(study.IDList(), ids);
+  const Engine engine("scheduler = slurm\ndetach = yes\nmax_running_tasks = 3\n"
+                      "sbatch_options = --hold\n");
+  Child run(engine.Path(), { study.IDList(), kAtlasCount });
+  ASSERT_TRUE(run.Wait(120)) << run.Err();
+  EXPECT_EQ(run.ExitStatus(), 0) << run.Err();
+  std::smatch match;
+  const std::string err = run.Err();
+  ASSERT_TRUE(std::regex_search(
+    err, match, std::regex("submitted as SLURM jobs ([0-9]+) and ([0-9]+) with 1500 tasks")))
+    << err;
+  const std::string first = match[1];
+  const std::string second = match[2];
+  EXPECT_EQ(Shell("squeue --noheader --jobs=" + first + " --format=%i"), first + "_[0-1000%3]\n");
+  const std::string waiting = Shell("squeue --noheader --jobs=" + second + " --format='%i %E'");
+  EXPECT_EQ(waiting.rfind(second + "_[0-498%3] afterany:" + first, 0), 0u) << waiting;
+  const std::string folder = JobFolderOf(err);
+  EXPECT_EQ(ScratchDirectory::ReadFile(folder + "jobs"), first + " 0\n" + second + " 1001\n");
+  Shell("scancel " + first + " " + second);
 }
 
 TEST(ClusterTest, UnreachableSchedulerIsAClearErrorInBoundedTime)
@@ -612,6 +922,99 @@ TEST(ClusterTest, UnreachableSchedulerIsAClearErrorInBoundedTime)
   EXPECT_NE(noController.Err().find("Unable to contact slurm controller"), std::string::npos)
     << noController.Err();
   EXPECT_EQ(study.scratch.Snapshot(), before) << "the study was changed";
+}
+
+// The node's slurmd of the test cluster, stopped for a test and started
+// again, with the node back in service, however the test ends.
+class StoppedNode
+{
+public:
+  StoppedNode()
+  {
+    const std::string conf = std::getenv("SLURM_CONF");
+    folder_ = conf.substr(0, conf.rfind('/') + 1);
+    const pid_t slurmd = std::atoi(ScratchDirectory::ReadFile(folder_ + "slurmd.pid").c_str());
+    if (slurmd > 0 && kill(slurmd, SIGTERM) == 0)
+    {
+      for (int i = 0; i < 100 && kill(slurmd, 0) == 0; ++i)
+      {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    // The controller would notice after SlurmdTimeout; tell it now.
+    Shell("scontrol update nodename=quilornode state=down reason=slurmd-stopped 2>&1");
+  }
+  void Start()
+  {
+    if (!started_)
+    {
+      started_ = true;
+      Shell("slurmd -f \"$SLURM_CONF\" -N quilornode 2>&1");
+      Shell("scontrol update nodename=quilornode state=resume 2>&1");
+      const auto deadline = Clock::now() + std::chrono::seconds(60);
+      while (Shell("sinfo -h -N -n quilornode -o %t").find("idle") != 0 &&
+             Shell("sinfo -h -N -n quilornode -o %t").find("mix") != 0 && Clock::now() < deadline)
+      {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    }
+  }
+  ~StoppedNode() { Start(); }
+
+private:
+  std::string folder_;
+  bool started_ = false;
+};
+
+// Tasks whose node fails go back into the queue, which the engine tells;
+// once the node is back every target is written, and a task that SLURM
+// runs a second time after its first run ended writes nothing.
+TEST(ClusterNodeTest, TasksOfAStoppedNodeAreRequeuedAndWriteOnce)
+{
+  DemoStudy study;
+  // Tasks of half a minute or so, so that they run when the node stops.
+  const Engine engine("scheduler = slurm\npatch_radius = 5\nsearch_radius = 5\nthreads = 1\n");
+  Child run(engine.Path(), { study.IDList(), kAtlasCount });
+  const std::string job = SubmittedJob(run);
+  ASSERT_NE(job, "") << run.Err();
+  ASSERT_TRUE(WaitUntilRunning(job)) << QueueOf(job);
+  // The engine has seen them run.
+  std::this_thread::sleep_for(std::chrono::seconds(6));
+  {
+    StoppedNode node;
+    EXPECT_NE(run.WaitForErr("(SLURM put [0-9] running tasks? back into the queue)", 30), "")
+      << run.Err() << QueueOf(job);
+    node.Start();
+    Shell("scontrol update jobid=" + job + " starttime=now 2>&1");
+  }
+  ASSERT_TRUE(run.Wait(240)) << run.Err();
+  EXPECT_EQ(run.ExitStatus(), 0) << run.Err();
+  for (const std::string &id : kTargets)
+  {
+    EXPECT_FALSE(ScratchDirectory::ReadFile(study.SegmentationImage(id)).empty()) << id;
+  }
+  // The second runs end too; each task's log shows one write.
+  const auto queueDeadline = Clock::now() + std::chrono::seconds(120);
+  while (QueueOf(job) != "" && Clock::now() < queueDeadline)
+  {
+    Shell("scontrol update jobid=" + job + " starttime=now 2>&1");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  EXPECT_EQ(QueueOf(job), "");
+  const std::string folder = JobFolderOf(run.Err());
+  for (int task = 0; task < 4; ++task)
+  {
+    const std::string log =
+      ScratchDirectory::ReadFile(folder + "task-" + std::to_string(task) + ".log");
+    std::size_t writes = 0;
+    for (std::size_t at = log.find(": wrote "); at != std::string::npos;
+         at = log.find(": wrote ", at + 1))
+    {
+      ++writes;
+    }
+    EXPECT_EQ(writes, 1u) << log;
+  }
+  EXPECT_EQ(study.FilesHolding(".writing-"), std::vector<std::string>{});
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Registration of small synthetic volumes: a known affine motion is undone
-// within a voxel, moved copies keep their segmentation quality, and a target
-// of other voxel size and orientation gets labels on its own grid.
+// within a voxel, moved copies keep their segmentation quality, a target of
+// other voxel size and orientation gets labels on its own grid, a smooth
+// local deformation is followed by the deformable stage, and a thin
+// structure survives resampling onto a coarser grid.
 
 #include "AtlasRegistration.h"
 #include "ImageGeometry.h"
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <new>
 #include <functional>
+#include <limits>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -323,6 +326,77 @@ TEST_F(RegistrationTest, PairsStartedTogetherInAFreshProcessShareTheLibrarySafel
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "child " << child << ": status " << status;
   }
+}
+
+// The anatomy of two heads differs locally, not only by an affine motion:
+// the phantom's blobs and outline are pushed by a smooth field of up to
+// 4 mm that no affine transform undoes. The deformable stage must recover
+// clearly more of the labels than the affine stage alone (measured: 0.70
+// against 0.57; B-splines 24 mm apart reached 0.61).
+TEST_F(RegistrationTest, DeformableStageFollowsASmoothLocalDisplacement)
+{
+  const auto displaced = [](const Point &p) -> Point {
+    return { p[0] + 4.0 * std::sin(kPi * p[1] / 20.0), p[1] + 3.0 * std::sin(kPi * p[2] / 16.0),
+             p[2] + 2.5 * std::cos(kPi * p[0] / 24.0) };
+  };
+  const Volume<float> target = Sample<float>(
+    atlasGrid, [&](const Point &p) { return Phantom::Intensity(displaced(p)); });
+  const Volume<std::int32_t> truth = Sample<std::int32_t>(
+    atlasGrid, [&](const Point &p) { return Phantom::Label(displaced(p)); });
+  double dice[2] = { 0.0, 0.0 };
+  const AtlasRegistration::Mode modes[2] = { AtlasRegistration::Mode::Affine,
+                                             AtlasRegistration::Mode::AffineDeformable };
+  for (int m = 0; m < 2; ++m)
+  {
+    settings.Stages = modes[m];
+    const AtlasRegistration::Result result = Register(atlasGrid, target);
+    ASSERT_TRUE(result.Aligned) << result.Problem;
+    dice[m] = LabelOverlap::MeanDice(result.Labels, truth);
+  }
+  EXPECT_GT(dice[1], dice[0] + 0.08) << "affine " << dice[0] << ", deformable " << dice[1];
+}
+
+// A structure one voxel thin on the diagonal between two large labels, as a
+// thin gyrus lies between its neighbours, carried onto a grid twice as
+// coarse whose every voxel covers a 2x2x2 block of the atlas's. Where the
+// structure crosses a coarse voxel it fills half of it, a quarter each going
+// to its neighbours, so each such voxel must take its label; the nearest
+// neighbour looks at one corner of the block only and loses the structure
+// altogether.
+TEST_F(RegistrationTest, ThinStructureSurvivesResamplingOntoACoarserGrid)
+{
+  constexpr int kDiagonal = 15; // odd: the structure halves the blocks it crosses
+  const Grid fine = CentredGrid(16, 1.0);
+  Grid coarse = CentredGrid(8, 2.0);
+  const auto label = [&](int i, int j) { return i + j < kDiagonal ? 1 : i + j == kDiagonal ? 2 : 3; };
+  Volume<std::int32_t> labels(fine.Size);
+  Volume<float> image(fine.Size);
+  for (int k = 0; k < fine.Size[2]; ++k)
+    for (int j = 0; j < fine.Size[1]; ++j)
+      for (int i = 0; i < fine.Size[0]; ++i)
+      {
+        labels(i, j, k) = label(i, j);
+        image(i, j, k) = 40.0f * static_cast<float>(labels(i, j, k)) + static_cast<float>(k);
+      }
+  const Volume<float> target = Sample<float>(coarse, [](const Point &p) {
+    return static_cast<float>(80.0 + p[0] + p[1]);
+  });
+  settings.Stages = AtlasRegistration::Mode::None;
+  settings.LeastSimilarity = -std::numeric_limits<double>::infinity();
+  const AtlasRegistration::Result result = AtlasRegistration::Register(
+    settings, { target, coarse.Geometry }, { image, fine.Geometry }, labels);
+  ASSERT_TRUE(result.Aligned) << result.Problem;
+  int thin = 0;
+  for (int k = 0; k < coarse.Size[2]; ++k)
+    for (int j = 0; j < coarse.Size[1]; ++j)
+      for (int i = 0; i < coarse.Size[0]; ++i)
+      {
+        const int sum = 2 * i + 2 * j;
+        const int expected = sum + 1 == kDiagonal ? 2 : sum + 1 < kDiagonal ? 1 : 3;
+        EXPECT_EQ(result.Labels(i, j, k), expected) << "at " << i << " " << j << " " << k;
+        thin += result.Labels(i, j, k) == 2;
+      }
+  EXPECT_EQ(thin, 8 * coarse.Size[2]);
 }
 
 // Memory that runs out during a registration is an error of the run, not a

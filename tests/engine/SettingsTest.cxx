@@ -224,6 +224,38 @@ TEST_F(EngineSettingsTest, TheReadmeExampleIsAccepted)
 
 // A file that is no regular file, or that cannot be read to its end, is
 // refused; a missing one is passed over.
+// The settings as read, written out for a cluster job and read back alone,
+// give the same settings; the settings that change a result leave out the
+// threads and the cluster's, and hold the defaults of keys not given.
+TEST_F(EngineSettingsTest, SettingsAsReadStandAloneForAJob)
+{
+  const std::string installed = scratch.Path() + "installed.conf";
+  const std::string study = scratch.Path() + "study.conf";
+  ScratchDirectory::WriteFile(installed, "method = majority\nthreads = 4 # four\n"
+                                         "scheduler = slurm\nsbatch_options = --nice=1\n");
+  ScratchDirectory::WriteFile(study, "threads = 1\nmethod = patch\nlevels = 2\n");
+  const EngineSettings all = EngineSettings::Read({ installed, study });
+  EXPECT_EQ(all.Text, "method = patch\nthreads = 1\nscheduler = slurm\nsbatch_options = "
+                      "--nice=1\nlevels = 2\n");
+  const std::string job = scratch.Path() + "settings.conf";
+  ScratchDirectory::WriteFile(job, all.Text);
+  const EngineSettings again = EngineSettings::Read({ job });
+  EXPECT_EQ(again.Resolved, all.Resolved);
+  EXPECT_EQ(again.Cluster.JobOptions(), all.Cluster.JobOptions());
+  EXPECT_EQ(again.ResultSettings(), all.ResultSettings());
+
+  const std::string result = all.ResultSettings();
+  EXPECT_NE(result.find("method = patch\n"), std::string::npos) << result;
+  EXPECT_NE(result.find("levels = 2\n"), std::string::npos) << result;
+  EXPECT_NE(result.find("patch_radius = "), std::string::npos) << result;
+  EXPECT_NE(result.find("least_similarity = "), std::string::npos) << result;
+  for (const char *key : { "threads", "scheduler", "retries", "detach", "resume" })
+  {
+    EXPECT_EQ(result.find(std::string(key) + " = "), std::string::npos) << key;
+  }
+  EXPECT_NE(EngineSettings::Read({}).ResultSettings().find("method = joint\n"), std::string::npos);
+}
+
 TEST_F(EngineSettingsTest, OnlyARegularFileReadToItsEndIsUsed)
 {
   const std::string folder = scratch.Path() + "folder";

@@ -42,7 +42,8 @@ const char kUserText[] = "# my settings\n"
                          "method = majority   # quick\n"
                          "\n"
                          "threads = 2\n"
-                         "patch_radius = 1\n";
+                         "patch_radius = 1\n"
+                         "sbatch_options =\n";
 
 // An installation (the engine linked into a folder with its settings
 // file), a user's configuration folder and a study, each with a settings
@@ -176,6 +177,7 @@ TEST_F(SettingsDialogTest, SavedFileKeepsItsCommentsAndOtherKeys)
                                                     "\n"
                                                     "threads = 8\n"
                                                     "patch_radius = 1\n"
+                                                    "sbatch_options =\n"
                                                     "registration = affine+deformable\n"
                                                     "volume_table = csv\n");
   EXPECT_EQ(std::string(dialog->GetMessageText()),

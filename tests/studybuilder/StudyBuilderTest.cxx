@@ -76,6 +76,7 @@ std::vector<std::string> NiftiRequest(const std::string &sources)
   words.push_back(sources + "sub-bigendian_T1w.nii");
   words.push_back(sources + "sub-pair_T1w.hdr");
   words.push_back(sources + "sub-fourdim_T1w.nii.gz");
+  words.push_back(sources + "sub-analyze_T1w.img");
   return words;
 }
 
@@ -96,8 +97,8 @@ protected:
 } // namespace
 
 // Every source kind, with qform and sform differing from the identity,
-// flipped, oblique, one of them only, big-endian, a pair and a 4-D file of
-// one volume: each written image and label image must hold the source's
+// flipped, oblique, one of them only, big-endian, a NIfTI pair, an SPM
+// Analyze pair named by its image file and a 4-D file of one volume: each written image and label image must hold the source's
 // qform, sform, codes, voxel type and voxels, as nibabel reads both; the
 // sources stay as they were; atlases come first.
 TEST_F(StudyFromNifti, EveryImageKeepsItsVoxelToWorldMatrix)
@@ -113,7 +114,7 @@ TEST_F(StudyFromNifti, EveryImageKeepsItsVoxelToWorldMatrix)
   const std::string study = this->scratch.Path() + "study";
   const CommandRun compared = Sources({ "compare", this->sources, study });
   EXPECT_EQ(compared.Status, 0) << compared.Out << compared.Err;
-  EXPECT_NE(compared.Out.find("13 rows compared"), std::string::npos) << compared.Out;
+  EXPECT_NE(compared.Out.find("14 rows compared"), std::string::npos) << compared.Out;
 
   for (const auto &[path, bytes] : before)
   {
@@ -125,7 +126,7 @@ TEST_F(StudyFromNifti, EveryImageKeepsItsVoxelToWorldMatrix)
   }
   EXPECT_EQ(Lines(ReadText(study + "/ids.txt")),
             (std::vector<std::string>{ "01", "02", "03", "04", "05", "06", "07", "08", "09",
-                                       "10", "11", "12", "13" }));
+                                       "10", "11", "12", "13", "14" }));
   quilor::SubjectTable subjects;
   std::string problem;
   ASSERT_TRUE(subjects.Read(study, problem)) << problem;
@@ -295,6 +296,89 @@ TEST_F(StudyFromNifti, LabelTableInEachFormat)
     EXPECT_TRUE(table.Find(53)->HasColor) << each.file;
     EXPECT_EQ(table.Find(53)->Color, (std::array<std::uint8_t, 3>{ 220, 216, 21 })) << each.file;
   }
+}
+
+// Returns the words of the README's command that begins with start, its
+// continuation lines joined, with "~/" standing for home.
+std::vector<std::string> ReadmeCommand(const std::string &start, const std::string &home)
+{
+  std::istringstream readme(ReadText(QUILOR_SOURCE_DIR "/README.md"));
+  std::string line, command;
+  while (std::getline(readme, line))
+  {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (command.empty() && (first == std::string::npos || line.compare(first, start.size(), start) != 0))
+    {
+      continue;
+    }
+    command += line.substr(first) + " ";
+    if (line.back() != '\\')
+    {
+      break;
+    }
+    command.erase(command.size() - 2);
+  }
+  std::istringstream in(command);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;)
+  {
+    words.push_back(word.compare(0, 2, "~/") == 0 ? home + word.substr(2) : word);
+  }
+  return words;
+}
+
+// The README's first steps as they stand: the study made from a folder of
+// .nii.gz scans and BIDS atlases, then the export of its segmentations.
+TEST_F(StudyFromNifti, ReadmeFirstStepsWorkAsWritten)
+{
+  const std::string root = this->scratch.Path();
+  fs::create_directories(root + "atlases");
+  fs::create_directories(root + "scans");
+  fs::create_directories(root + "home/studies");
+  const std::string s = this->sources;
+  fs::copy(s + "atlas-oblique.nii.gz", root + "atlases/sub-a1_T1w.nii.gz");
+  fs::copy(s + "atlas-oblique_dseg.nii.gz", root + "atlases/sub-a1_dseg.nii.gz");
+  fs::copy(s + "atlas-flipped.nii.gz", root + "atlases/sub-a2_T1w.nii.gz");
+  fs::copy(s + "atlas-flipped_dseg.nii.gz", root + "atlases/sub-a2_dseg.nii.gz");
+  ScratchDirectory::WriteFile(root + "atlases/dseg.tsv", "index\tname\n1\tcortex\n");
+  fs::copy(s + "sub-oblique_T1w.nii.gz", root + "scans/sub-01_T1w.nii.gz");
+  fs::copy(s + "sub-flipped_T1w.nii.gz", root + "scans/sub-02_T1w.nii.gz");
+
+  std::vector<std::string> words = ReadmeCommand("quilor-study ~/studies/first", root + "home/");
+  ASSERT_GT(words.size(), 2u);
+  words.erase(words.begin());
+  for (std::size_t i = 0; i < words.size(); ++i)
+  {
+    if (words[i] == "scans/*.nii.gz")
+    {
+      words[i] = "scans/sub-01_T1w.nii.gz";
+      words.insert(words.begin() + i + 1, "scans/sub-02_T1w.nii.gz");
+    }
+  }
+  const CommandRun run = Study(words, root);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::string study = root + "home/studies/first/";
+  EXPECT_NE(run.Out.find("The study's ID list is " + study + "ids.txt; its atlas count is 2."),
+            std::string::npos)
+    << run.Out;
+  EXPECT_EQ(ReadText(study + "labels.tbl"), "1 cortex\n");
+  quilor::SubjectTable subjects;
+  std::string problem;
+  ASSERT_TRUE(subjects.Read(study, problem)) << problem;
+  EXPECT_EQ(subjects.SubjectOf("01"), "sub-a1");
+  EXPECT_EQ(subjects.SubjectOf("03"), "sub-01");
+
+  const quilor::AnalyzeImage image = quilor::AnalyzeImage::Open(study + "03_cbq_000.hdr");
+  quilor::SegmentationWriter::Write(image, quilor::Volume<std::int32_t>(image.Size(), 1),
+                                    study + "03_seg_000.hdr");
+  std::vector<std::string> exportWords =
+    ReadmeCommand("quilor-study --export-bids", root + "home/");
+  ASSERT_EQ(exportWords.size(), 4u);
+  exportWords.erase(exportWords.begin());
+  const CommandRun exported = Study(exportWords, root);
+  ASSERT_EQ(exported.Status, 0) << exported.Err;
+  EXPECT_TRUE(fs::exists(root + "home/derivatives/quilor/sub-01_dseg.nii.gz"));
+  EXPECT_EQ(ReadText(root + "home/derivatives/quilor/dseg.tsv"), "index\tname\tcolor\n1\tcortex\tn/a\n");
 }
 
 // Tables that are not of their format's form are refused, naming the line.

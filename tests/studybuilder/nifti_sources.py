@@ -3,13 +3,12 @@
 #
 #   nifti_sources.py make DIR            writes into DIR the atlas images
 #       atlas-<kind>.nii.gz with labels atlas-<kind>_dseg.nii.gz, the
-#       targets sub-<kind>_T1w.nii.gz, a big-endian .nii, an Analyze pair
-#       and a NIfTI-1 pair, and DIR/expected.tsv: per source its path, its
-#       qform and sform (16 numbers each) and codes.
+#       targets sub-<kind>_T1w.nii.gz, a big-endian .nii, an SPM Analyze
+#       pair, a NIfTI-1 pair, a 4-D file of one volume and one of three.
 #   nifti_sources.py compare DIR STUDY   reads STUDY/subjects.tsv, and for
-#       each row the written pair beside its source: qform, sform, codes,
-#       voxel type and voxels must be the source's; prints each difference
-#       and exits 1 when any.
+#       each row the written pair beside its source: qform, sform, codes
+#       (of a NIfTI source), affine, voxel type and voxels must be the
+#       source's; prints each difference and exits 1 when any.
 #   nifti_sources.py matrix FILE         prints the voxel-to-world matrix
 #       that nibabel reads for FILE, 12 numbers.
 import os
@@ -78,6 +77,15 @@ def make(directory):
     nib.save(big, os.path.join(directory, "sub-bigendian_T1w.nii"))
     pair = nifti(voxels(np.uint16, 51), OTHER, OBLIQUE, nib.Nifti1Pair)
     nib.save(pair, os.path.join(directory, "sub-pair_T1w.hdr"))
+    # An SPM Analyze pair placed by its originator alone (voxel 4, 3, 2 at
+    # the origin, x running to the left; no .mat file beside it).
+    header = nib.Spm99AnalyzeHeader()
+    header.set_data_shape(SHAPE)
+    header.set_data_dtype(np.int16)
+    header.set_zooms((1.25, 2.0, 3.5))
+    header["origin"][:3] = [4, 3, 2]
+    nib.Spm99AnalyzeImage(voxels(np.int16, 53), None, header).to_filename(
+        os.path.join(directory, "sub-analyze_T1w.hdr"))
     four = nib.Nifti1Image(voxels(np.int16, 52)[..., None], OBLIQUE)
     nib.save(four, os.path.join(directory, "sub-fourdim_T1w.nii.gz"))
     series = nib.Nifti1Image(np.zeros(SHAPE + (3,), np.int16), OBLIQUE)
@@ -88,10 +96,11 @@ def compare_one(source, written, problems):
     a = nib.load(source)
     b = nib.load(written)
     what = "%s -> %s" % (source, written)
+    coded = isinstance(a.header, nib.Nifti1Header)
     for name, left, right in (("qform", a.header.get_qform(coded=True),
                                b.header.get_qform(coded=True)),
                               ("sform", a.header.get_sform(coded=True),
-                               b.header.get_sform(coded=True))):
+                               b.header.get_sform(coded=True))) if coded else ():
         if left[1] != right[1]:
             problems.append("%s: %s code %s, written %s" % (what, name, left[1], right[1]))
         elif left[0] is not None and not np.array_equal(left[0], right[0]):

@@ -121,6 +121,10 @@ TEST(SegmentationResult, WorldPointsAndLettersFollowTheHeader)
     { "x and z flipped",
       { { { -2, 0, 0, 10 }, { 0, 3, 0, -20 }, { 0, 0, -4, 30 } } },
       { 4, 3, 2 }, { 0, 0, 0 }, { 4, -20, 26 }, "RASLPI", 0 },
+    // y stored against the world: upright (0, 0, 0) is stored (0, 2, 0).
+    { "y flipped",
+      { { { 1, 0, 0, 0 }, { 0, -1, 0, 0 }, { 0, 0, 1, 0 } } },
+      { 4, 3, 2 }, { 0, 0, 0 }, { 0, -2, 0 }, "RASLPI", 0 },
     // i runs to the back, j up, k to the right: upright (1, 0, 2) is
     // stored (3, 2, 1), at 5 + 1, 5 - 3, 5 + 2.
     { "axes swapped and mirrored",
@@ -138,7 +142,11 @@ TEST(SegmentationResult, WorldPointsAndLettersFollowTheHeader)
       { 2, 4, 3 }, { 1, 3, 0 }, { 1, 0, 0 }, "RASLPI", 30 },
   };
   const std::array<int, 3> stored{ 4, 3, 2 };
-  std::vector<double> values(24);
+  std::vector<double> values;
+  for (int i = 0; i < 24; ++i)
+  {
+    values.push_back(i);
+  }
   const std::string study = MakeTemporaryFolder();
   for (const GeometryCase &g : cases)
   {
@@ -159,6 +167,15 @@ TEST(SegmentationResult, WorldPointsAndLettersFollowTheHeader)
         letters += result.DirectionLetter(a, increasing);
     EXPECT_EQ(letters, g.Letters);
     EXPECT_NEAR(result.Obliquity(), g.Obliquity, 1e-3);
+    // Every upright voxel holds the value of the stored voxel it stands for.
+    for (int z = 0; z < g.UprightSize[2]; ++z)
+      for (int y = 0; y < g.UprightSize[1]; ++y)
+        for (int x = 0; x < g.UprightSize[0]; ++x)
+        {
+          const std::array<int, 3> v = result.StoredVoxel({ x, y, z });
+          ASSERT_EQ(result.Image()(x, y, z), v[0] + stored[0] * (v[1] + stored[1] * v[2]))
+            << x << " " << y << " " << z;
+        }
     // One voxel further along each upright axis moves the world point
     // towards that axis's letter.
     for (int a = 0; a < 3; ++a)

@@ -3,16 +3,21 @@
 
 #include "ChildProcess.h"
 #include "vtkKWMessageDialog.h"
+#include "vtkKWTextWindow.h"
 #include "vtkKWToolkitTclInit.h"
 #include "vtkKWWindowBase.h"
 #include "vtkObjectFactory.h"
 #include "vtkTclUtil.h"
 #include "vtksys/SystemTools.hxx"
+#include "vtkWeakPointer.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <list>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <tk.h>
 #include <unistd.h>
@@ -65,41 +70,75 @@ bool Report(Tcl_Interp *interp, int status, const char *what, std::ostream *err)
   return false;
 }
 
-// Reaps a started program once it has ended, looking again every second.
-void ReapChild(ClientData cd)
-{
-  pid_t pid = static_cast<pid_t>(reinterpret_cast<intptr_t>(cd));
-  pid_t done;
-  do
-  {
-    done = waitpid(pid, nullptr, WNOHANG);
-  } while (done < 0 && errno == EINTR);
-  if (done == 0)
-  {
-    Tcl_CreateTimerHandler(1000, ReapChild, cd);
-  }
-}
+// The largest help file shown in the help window.
+constexpr std::streamsize kLargestHelpFile = 8 << 20;
+// How often the page opener is looked at, in milliseconds.
+constexpr int kHelpOpenerPoll = 100;
 
-/*
- * Launch --
- *   Starts 'program', found on PATH, with the arguments 'args' as a clean
- *   child process with the standard input read from /dev/null, and does
- *   not wait for it; the child is reaped from the event loop. Returns true
- *   when it was started.
- */
-bool Launch(const std::string &program, const std::vector<std::string> &args)
+// Reads the regular file at path into text. Returns false when it is not a
+// readable regular file of at most kLargestHelpFile bytes.
+bool ReadHelpFile(const std::string &path, std::string &text)
 {
-  process::ChildProcess child;
-  process::ChildProcess::Options options;
-  options.SearchPath = true;
-  options.NullInput = true;
-  if (child.Start(program, args, options) != 0)
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_size > kLargestHelpFile)
   {
     return false;
   }
-  ReapChild(reinterpret_cast<ClientData>(static_cast<intptr_t>(child.GetPid())));
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  if (!file.good() && !file.eof())
+  {
+    return false;
+  }
+  text = bytes.str();
   return true;
 }
+
+// A page opener started for the help, and where to show the page instead
+// should it fail.
+struct HelpOpener
+{
+  pid_t Pid = 0;
+  vtkWeakPointer<vtkKWApplication> App;
+  vtkWeakPointer<vtkKWWindowBase> Master;
+};
+
+// The page openers not reaped yet; an opener still running at the end of
+// the process is let be.
+std::list<HelpOpener> &HelpOpeners()
+{
+  static std::list<HelpOpener> openers;
+  return openers;
+}
+
+// Reaps the page opener once it has ended, looking again until then; when
+// it ended with a failure, the application shows the page itself.
+void WatchHelpOpener(ClientData cd)
+{
+  auto *opener = static_cast<HelpOpener *>(cd);
+  int status = 0;
+  pid_t done;
+  do
+  {
+    done = waitpid(opener->Pid, &status, WNOHANG);
+  } while (done < 0 && errno == EINTR);
+  if (done == 0)
+  {
+    Tcl_CreateTimerHandler(kHelpOpenerPoll, WatchHelpOpener, cd);
+    return;
+  }
+  const bool failed = done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+  vtkKWApplication *app = opener->App;
+  vtkKWWindowBase *master = opener->Master;
+  HelpOpeners().remove_if([opener](const HelpOpener &o) { return &o == opener; });
+  if (failed && app)
+  {
+    app->DisplayHelpText(master);
+  }
+}
+
 } // namespace
 
 Tcl_Interp *vtkKWApplication::InitializeTcl(int argc, char *argv[], std::ostream *err)
@@ -171,6 +210,10 @@ vtkKWApplication::vtkKWApplication()
 
 vtkKWApplication::~vtkKWApplication()
 {
+  if (this->HelpWindow)
+  {
+    this->HelpWindow->Delete();
+  }
   while (!this->Windows.empty())
   {
     this->RemoveWindow(this->Windows.back());
@@ -208,13 +251,56 @@ void vtkKWApplication::SetHelpDialogStartingPage(const char *page)
 
 /*
  * DisplayHelpDialog --
- *   Opens the help starting page with xdg-open when PATH has it, else tells
- *   the page in a message dialog over 'master'.
+ *   Opens the help starting page with xdg-open when PATH has it; without
+ *   it, or once it has ended with a failure (no browser for the page, say),
+ *   shows the page with DisplayHelpText.
  */
 void vtkKWApplication::DisplayHelpDialog(vtkKWWindowBase *master)
 {
-  if (!this->HelpDialogStartingPage.empty() && Launch("xdg-open", { this->HelpDialogStartingPage }))
+  if (!this->HelpDialogStartingPage.empty())
   {
+    process::ChildProcess child;
+    process::ChildProcess::Options options;
+    options.SearchPath = true;
+    options.NullInput = true;
+    if (child.Start("xdg-open", { this->HelpDialogStartingPage }, options) == 0)
+    {
+      HelpOpener &opener = HelpOpeners().emplace_back();
+      opener.Pid = child.GetPid();
+      opener.App = this;
+      opener.Master = master;
+      Tcl_CreateTimerHandler(kHelpOpenerPoll, WatchHelpOpener, &opener);
+      return;
+    }
+  }
+  this->DisplayHelpText(master);
+}
+
+/*
+ * DisplayHelpText --
+ *   Reads the page's file into the help window, made on first use and
+ *   placed over 'master'; a page that is not a readable file is told in a
+ *   message dialog.
+ */
+void vtkKWApplication::DisplayHelpText(vtkKWWindowBase *master)
+{
+  const std::string &page = this->HelpDialogStartingPage;
+  const std::string scheme = "file://";
+  std::string text;
+  if (page.rfind(scheme, 0) == 0 && ReadHelpFile(page.substr(scheme.size()), text))
+  {
+    if (!this->HelpWindow)
+    {
+      this->HelpWindow = vtkKWTextWindow::New();
+      this->HelpWindow->SetApplication(this);
+      this->HelpWindow->SetTitle((std::string(this->GetPrettyName()) + " help").c_str());
+      this->HelpWindow->SetMasterWindow(master);
+      this->HelpWindow->SetDisplayPositionToMasterWindowCenterFirst();
+      this->HelpWindow->Create();
+    }
+    this->HelpWindow->SetSource(page.substr(scheme.size()).c_str());
+    this->HelpWindow->SetText(text.c_str());
+    this->HelpWindow->Display();
     return;
   }
   vtkKWMessageDialog *dialog = vtkKWMessageDialog::New();

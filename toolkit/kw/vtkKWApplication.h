@@ -12,6 +12,7 @@
 #include <tcl.h>
 #include <vector>
 
+class vtkKWTextWindow;
 class vtkKWWindowBase;
 
 class vtkKWApplication : public vtkKWObject
@@ -51,8 +52,18 @@ public:
   const char *GetHelpDialogStartingPage() const { return this->HelpDialogStartingPage.c_str(); }
 
   // Opens the help starting page: with xdg-open (run without a shell) where
-  // it exists, else in a message dialog "Please open:\n<page>".
+  // it exists; without it, or when it ends with a failure, as
+  // DisplayHelpText does.
   virtual void DisplayHelpDialog(vtkKWWindowBase *master);
+
+  // Shows the help starting page, when it is a file:// page that can be
+  // read, in the application's text window (read-only, scrollable,
+  // selectable, with the file's path above it); else in a message dialog
+  // "Please open:\n<page>" over 'master'.
+  virtual void DisplayHelpText(vtkKWWindowBase *master);
+
+  // The text window of the help; null before DisplayHelpText first shows it.
+  vtkKWTextWindow *GetHelpWindow() const { return this->HelpWindow; }
 
   // The application counts its windows and holds a reference to each.
   // Return 1 when the window was added or removed.
@@ -116,6 +127,7 @@ protected:
   std::string HelpDialogStartingPage;
   std::string InstallationDirectory;
   std::vector<vtkKWWindowBase *> Windows;
+  vtkKWTextWindow *HelpWindow = nullptr;
   int MajorVersion = 1;
   int MinorVersion = 0;
   int PromptBeforeExit = 1;

@@ -11,6 +11,7 @@
 #include "vtkKWLabel.h"
 #include "vtkKWProgressGauge.h"
 #include "vtkKWMenu.h"
+#include "vtkKWTextWindow.h"
 #include "vtkKWWindowBase.h"
 
 #include <fstream>
@@ -423,6 +424,97 @@ TEST_F(HelpTopicsTest, WithoutXdgOpenADialogTellsThePage)
   Watchdog watchdog;
   this->Win->GetHelpMenu()->InvokeItem(0);
   EXPECT_EQ(Eval("set text"), "Please open:\nhttps://example.org/help?a=1&b=2");
+}
+
+// Without a desktop opener, or with one that fails, the README is shown in
+// the program's own text window: read-only, scrollable, selectable.
+class HelpTextTest : public HelpTopicsTest
+{
+protected:
+  void SetUp() override
+  {
+    HelpTopicsTest::SetUp();
+    this->Readme = this->Dir + "/README.md";
+    std::ofstream readme(this->Readme);
+    readme << "# QUILOR GUI\n\nRun `quilor-gui <study>` & see {braces} [x] $y\n";
+    for (int i = 0; i < 300; ++i)
+    {
+      readme << "line " << i << "\n";
+    }
+    readme.close();
+    std::ifstream back(this->Readme);
+    std::stringstream text;
+    text << back.rdbuf();
+    this->ReadmeText = text.str();
+    this->App->SetHelpDialogStartingPage(("file://" + this->Readme).c_str());
+    this->Win->Display();
+  }
+
+  // Shows Help Topics and waits for the help window; returns its text
+  // widget, or "" when it did not appear.
+  std::string HelpText()
+  {
+    this->Win->GetHelpMenu()->InvokeItem(0);
+    for (int i = 0; i < 500 && !(this->App->GetHelpWindow() &&
+                                 this->App->GetHelpWindow()->IsMapped());
+         ++i)
+    {
+      this->App->ProcessPendingEvents();
+      usleep(10000);
+    }
+    Eval("update");
+    vtkKWTextWindow *help = this->App->GetHelpWindow();
+    return help && help->IsMapped() ? help->GetTextWidgetName() : "";
+  }
+
+  std::string Readme;
+  std::string ReadmeText;
+};
+
+TEST_F(HelpTextTest, WithoutXdgOpenTheReadmeIsShownToReadAndCopy)
+{
+  setenv("PATH", this->Dir.c_str(), 1);
+  Watchdog watchdog;
+  const std::string text = this->HelpText();
+  ASSERT_NE(text, "");
+  EXPECT_EQ(Eval("llength [allDialogs]"), "0");
+  EXPECT_TRUE(Eval(text + " get 1.0 end-1c") == this->ReadmeText);
+  EXPECT_EQ(Eval(this->App->GetHelpWindow()->GetSourceWidgetName() + std::string(" get")),
+            this->Readme);
+  EXPECT_NE(Eval("wm title " + std::string(this->App->GetHelpWindow()->GetWidgetName()))
+              .find("help"),
+            std::string::npos);
+
+  // Typing changes nothing; a selection is copied to the clipboard.
+  Eval("focus -force " + text + "; update");
+  Eval("event generate " + text + " <Key-a>; event generate " + text + " <Key-Delete>; update");
+  EXPECT_TRUE(Eval(text + " get 1.0 end-1c") == this->ReadmeText);
+  Eval("clipboard clear; " + text + " tag add sel 3.4 3.24; event generate " + text +
+       " <<Copy>>; update");
+  EXPECT_EQ(Eval("clipboard get"), "`quilor-gui <study>`");
+  // The text scrolls.
+  EXPECT_EQ(Eval("lindex [" + text + " yview] 0"), "0.0");
+  Eval(text + " yview moveto 1; update");
+  EXPECT_NE(Eval("lindex [" + text + " yview] 0"), "0.0");
+  // Escape hides it; Help Topics shows it again, at the start.
+  Eval("event generate " + text + " <Escape>; update");
+  EXPECT_FALSE(this->App->GetHelpWindow()->IsMapped());
+  EXPECT_EQ(this->HelpText(), text);
+  EXPECT_EQ(Eval("lindex [" + text + " yview] 0"), "0.0");
+}
+
+TEST_F(HelpTextTest, FailingXdgOpenShowsTheReadmeToo)
+{
+  {
+    std::ofstream opener(this->Dir + "/xdg-open");
+    opener << "#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n";
+  }
+  chmod((this->Dir + "/xdg-open").c_str(), 0755);
+  setenv("PATH", (this->Dir + ":" + this->SavedPath).c_str(), 1);
+  Watchdog watchdog;
+  const std::string text = this->HelpText();
+  ASSERT_NE(text, "");
+  EXPECT_TRUE(Eval(text + " get 1.0 end-1c") == this->ReadmeText);
 }
 
 TEST_F(HelpTopicsTest, F1OpensHelpToo)
