@@ -79,6 +79,8 @@ protected:
                          << "} [lindex $argv 1]} r]} {set r \"error: $r\"}\n"
                             "puts $f $r\nclose $f\nexit\n";
     this->ProbeScript = probe;
+    // A pointer left over Stop by an earlier test would show it active.
+    ASSERT_EQ(std::system("xdotool mousemove 0 0"), 0);
   }
 
   void TearDown() override
