@@ -8,6 +8,7 @@
 #include "QUILORVersion.h"
 #include "RunControls.h"
 #include "StudyLayout.h"
+#include "TclSetUp.h"
 #include "vtkKWApplication.h"
 #include "vtkKWFileBrowserWidget.h"
 #include "vtkKWFileListTable.h"
@@ -18,16 +19,14 @@
 #include "vtkKWSettingsDialog.h"
 #include "vtkKWWindowBase.h"
 #include "vtkTclUtil.h"
-#include "vtksys/SystemTools.hxx"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
-#include <new>
 #include <string>
 #include <tk.h>
 #include <vector>
@@ -90,12 +89,7 @@ std::string InstallationDirectory(const char *executable)
   {
     path = real.get();
   }
-  std::string::size_type slash = path.rfind('/');
-  if (slash == std::string::npos)
-  {
-    return "";
-  }
-  return path.substr(0, slash == 0 ? 1 : slash);
+  return std::filesystem::path(path).parent_path().string();
 }
 
 // Returns the help starting page for the program in the folder 'folder':
@@ -115,71 +109,12 @@ std::string HelpStartingPage(const std::string &folder)
   {
     std::unique_ptr<char, decltype(&std::free)> real(realpath(candidate.c_str(), nullptr),
                                                      &std::free);
-    if (real && vtksys::SystemTools::FileExists(real.get(), true))
+    if (real && quilor::IsReadableFile(real.get()))
     {
       return std::string("file://") + real.get();
     }
   }
   return QUILOR_HELP_PAGE;
-}
-
-const char InitializeTclFailed[] = "Error: InitializeTcl failed";
-
-// Tcl's panic procedure while start-up sets Tcl and Tk up: instead of the
-// abort that Tcl's own ends in, writes Tcl's reason and the set-up failure
-// line to the standard error stream and ends the process with exit code 1.
-// Formats into a buffer of its own, since the reason is often that memory
-// ran out.
-void SetUpPanic(const char *format, ...)
-{
-  char text[1024];
-  va_list arguments;
-  va_start(arguments, format);
-  int length = std::vsnprintf(text, 512, format ? format : "", arguments);
-  va_end(arguments);
-  length = std::clamp(length, 0, 511);
-  length += std::snprintf(text + length, sizeof text - length, "\n%s\n", InitializeTclFailed);
-  ssize_t written = write(STDERR_FILENO, text, static_cast<std::size_t>(length));
-  (void)written;
-  _exit(1);
-}
-
-// Returns the main interpreter with Tcl, Tk and the toolkit's classes
-// loaded, Tcl's notifier running and Tk's default font loadable, or null
-// when any of it cannot be set up. Each of these may otherwise fail only
-// later, in the first dialog, through a panic of Tcl's; a panic meanwhile
-// ends the process as SetUpPanic says. Afterwards Tcl's own panic
-// procedure is back.
-Tcl_Interp *SetUpTcl(char *argv[])
-{
-  Tcl_SetPanicProc(SetUpPanic);
-  Tcl_Interp *interp = nullptr;
-  try
-  {
-    interp = vtkKWApplication::InitializeTcl(1, argv, &std::cerr);
-  }
-  catch (const std::bad_alloc &)
-  {
-    std::cerr << "InitializeTcl error: out of memory" << std::endl;
-  }
-  if (interp)
-  {
-    // The notifier's thread starts with the first wait for events.
-    Tcl_Time now = { 0, 0 };
-    Tcl_WaitForEvent(&now);
-    if (Tcl_EvalEx(interp, "font metrics TkDefaultFont", -1, TCL_EVAL_GLOBAL) != TCL_OK)
-    {
-      vtkTclReportError(interp, "InitializeTcl error: the default font cannot be loaded");
-      Tcl_DeleteInterp(interp);
-      interp = nullptr;
-    }
-    else
-    {
-      Tcl_ResetResult(interp);
-    }
-  }
-  Tcl_SetPanicProc(nullptr);
-  return interp;
 }
 
 // Copies 'text' into a 1024-byte directory text, cut to 1023 characters.

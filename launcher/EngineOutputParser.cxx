@@ -92,13 +92,25 @@ bool EngineOutputParser::Feed(const char *data, std::size_t size)
     }
     else
     {
+      if (this->KeepOthers && !this->Overlong)
+      {
+        this->Line.append(data, room);
+      }
+      else if (!this->KeepOthers)
+      {
+        this->Line.clear();
+      }
       this->Overlong = true;
-      this->Line.clear();
     }
     if (newline)
     {
       if (!this->Overlong && this->TakeLine(this->Line))
       {
+        changed = true;
+      }
+      else if (this->KeepOthers)
+      {
+        this->Others.push_back(this->Line);
         changed = true;
       }
       this->Line.clear();
@@ -165,6 +177,13 @@ bool EngineOutputParser::TakeLine(const std::string &raw)
     return true;
   }
   return false;
+}
+
+std::vector<std::string> EngineOutputParser::TakeOtherLines()
+{
+  std::vector<std::string> lines;
+  lines.swap(this->Others);
+  return lines;
 }
 
 std::string EngineOutputParser::GetMessage() const

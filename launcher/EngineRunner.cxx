@@ -275,6 +275,9 @@ struct EngineRunner::Serving
     this->Streams[0].Changed = &this->Changed;
     this->Streams[1].Pipe = &this->Engine.Error();
     this->Streams[1].Target = STDERR_FILENO;
+    this->Streams[1].Parser = &this->Messages;
+    this->Streams[1].Changed = &this->MessagesRead;
+    this->Messages.KeepOtherLines();
     return 0;
   }
 
@@ -366,7 +369,9 @@ struct EngineRunner::Serving
   process::ChildProcess Engine;
   Stream Streams[2];
   EngineOutputParser Parser;
+  EngineOutputParser Messages; // splits the standard error into lines
   bool Changed = false; // the progress changed since the last report
+  bool MessagesRead = false; // lines of the standard error wait for the report
   bool Ended = false;
   int WaitError = 0;
   Tcl_TimerToken EndTimer = nullptr;
@@ -489,6 +494,17 @@ void EngineRunner::ReadWhatIsLeft(Serving &run, vtkKWRepaintGuard &repaint)
 
 void EngineRunner::ReportProgress(Serving &run)
 {
+  if (run.MessagesRead)
+  {
+    run.MessagesRead = false;
+    for (const std::string &line : run.Messages.TakeOtherLines())
+    {
+      if (this->OnMessage)
+      {
+        this->OnMessage(line);
+      }
+    }
+  }
   if (run.Changed && this->OnProgress)
   {
     this->OnProgress(run.Parser);

@@ -55,6 +55,12 @@ public:
   // progress.
   using ProgressCallback = std::function<void(const EngineOutputParser &)>;
 
+  // Called on the GUI thread with each complete line of the engine's
+  // standard error (without its line feed, at most
+  // EngineOutputParser::kMaxLineLength bytes), before the progress that
+  // came with it is reported.
+  using MessageCallback = std::function<void(const std::string &line)>;
+
   // Called on the GUI thread, outside event handling, when the window
   // manager asked to close the window of the first input path during the
   // run.
@@ -66,6 +72,7 @@ public:
 
   void SetProgressCallback(ProgressCallback callback) { this->OnProgress = std::move(callback); }
   void SetCloseCallback(CloseCallback callback) { this->OnClose = std::move(callback); }
+  void SetMessageCallback(MessageCallback callback) { this->OnMessage = std::move(callback); }
 
   // The Tk paths whose input is handled during the run (a Stop button, say),
   // besides other toplevels than theirs; every other key and pointer event
@@ -110,12 +117,13 @@ private:
   void TellOutcome(const Serving &run, std::chrono::steady_clock::time_point started,
                    Outcome &outcome);
 
-  // Calls the progress callback when the progress changed since the last
-  // call.
+  // Calls the message callback with the lines read since the last call,
+  // then the progress callback when the progress changed since then.
   void ReportProgress(Serving &run);
 
   ProgressCallback OnProgress;
   CloseCallback OnClose;
+  MessageCallback OnMessage;
   std::vector<std::string> InputPaths;
   Serving *Current = nullptr; // the run that Execute serves now
   pid_t Pid = 0;

@@ -6,6 +6,7 @@
 #include "EngineRunner.h"
 #include "vtkKWApplication.h"
 #include "vtkKWFrame.h"
+#include "vtkKWLabel.h"
 #include "vtkKWProgressGauge.h"
 #include "vtkKWPushButton.h"
 #include "vtkKWWindowBase.h"
@@ -84,6 +85,10 @@ vtkKWPushButton *MakeButton(vtkKWFrame *parent, const char *text, const std::str
 
 RunControls::~RunControls()
 {
+  if (this->Timer)
+  {
+    Tcl_DeleteTimerHandler(static_cast<Tcl_TimerToken>(this->Timer));
+  }
   Tcl_Interp *interp = vtkKWApplication::GetMainInterp();
   if (interp && !this->CommandName.empty())
   {
@@ -130,6 +135,43 @@ void RunControls::Create(vtkKWWindowBase *window)
   this->LogButton = MakeButton(frame, "Log", this->CommandName + " log");
   this->Eval({ "pack", this->StopButton->GetWidgetName(), this->LogButton->GetWidgetName(), "-side",
                "left", "-padx", "1" });
+
+  // The message area wraps a long message onto further lines at its width.
+  const std::string label = window->GetStatusLabel()->GetWidgetName();
+  this->Eval({ "bind", label, "<Configure>", "%W configure -wraplength [expr {max(%w - 4, 1)}]" });
+
+  // During a run the focus stays on Stop and Log: the rest of the window
+  // is held busy.
+  const std::string stop = this->StopButton->GetWidgetName();
+  const std::string log = this->LogButton->GetWidgetName();
+  const std::string other = "if {\"%W\" eq {" + stop + "}} {focus {" + log + "}} else {focus {" +
+                            stop + "}}; break";
+  for (const char *key : { "<Tab>", "<<PrevWindow>>" })
+  {
+    this->Eval({ "bind", this->GetRunKeysTag(), key, other });
+  }
+}
+
+std::string RunControls::GetRunKeysTag() const
+{
+  return this->CommandName.substr(2) + "Keys";
+}
+
+/*
+ * HoldRunKeys --
+ *   Puts the tag of the run's keys in front of Stop's and Log's binding
+ *   tags ('hold' true) or takes it away again.
+ */
+void RunControls::HoldRunKeys(bool hold)
+{
+  static const char lambda[] = "{w tag hold} {"
+                               "set tags [lsearch -all -inline -not -exact [bindtags $w] $tag];"
+                               "bindtags $w [expr {$hold ? [linsert $tags 0 $tag] : $tags}]}";
+  for (vtkKWPushButton *button : { this->StopButton, this->LogButton })
+  {
+    this->Eval({ "apply", lambda, button->GetWidgetName(), this->GetRunKeysTag(), hold ? "1" : "0" });
+  }
+  Tcl_ResetResult(vtkKWApplication::GetMainInterp());
 }
 
 void RunControls::SetViewCallback(ViewCallback callback)
@@ -142,9 +184,11 @@ void RunControls::SetViewCallback(ViewCallback callback)
   }
 }
 
-void RunControls::RunStarted(EngineRunner *runner)
+void RunControls::RunStarted(EngineRunner *runner, RunRecord *record)
 {
   this->Runner = runner;
+  this->Live = record;
+  this->LogBehind = false;
   if (!this->Window)
   {
     return;
@@ -152,15 +196,60 @@ void RunControls::RunStarted(EngineRunner *runner)
   this->StopButton->SetConfigurationOption("-state", "normal");
   this->Eval({ "pack", "forget", this->ViewResultsButton->GetWidgetName() });
   this->Window->GetProgressGauge()->SetValue(0);
-  this->Window->SetStatusText("");
+  this->ShowMessage("");
+  this->HoldRunKeys(true);
+  this->Eval({ "focus", this->StopButton->GetWidgetName() });
+  if (this->Live && !this->Timer)
+  {
+    this->Timer = Tcl_CreateTimerHandler(1000, TickProc, this);
+  }
+  this->FillLog();
 }
 
 void RunControls::RunEnded()
 {
   this->Runner = nullptr;
+  this->Live = nullptr;
+  if (this->Timer)
+  {
+    Tcl_DeleteTimerHandler(static_cast<Tcl_TimerToken>(this->Timer));
+    this->Timer = nullptr;
+  }
   if (this->Window)
   {
+    this->HoldRunKeys(false);
     this->StopButton->SetConfigurationOption("-state", "disabled");
+  }
+}
+
+void RunControls::TickProc(void *clientData)
+{
+  auto *self = static_cast<RunControls *>(clientData);
+  self->Timer = Tcl_CreateTimerHandler(1000, TickProc, self);
+  self->Tick();
+}
+
+void RunControls::Tick()
+{
+  if (!this->Live)
+  {
+    return;
+  }
+  this->Live->ProgressMessage =
+    this->Live->Progress.GetMessage(StudyProgress::Clock::now());
+  this->ShowMessage(this->Live->ProgressMessage);
+  if (this->LogBehind)
+  {
+    this->LogBehind = false;
+    this->FillLog();
+  }
+}
+
+void RunControls::ShowMessage(const std::string &text)
+{
+  if (this->Window)
+  {
+    this->Window->SetStatusText(Printable(text).c_str());
   }
 }
 
@@ -170,8 +259,26 @@ void RunControls::ShowProgress(const EngineOutputParser &parser)
   {
     return;
   }
-  this->Window->GetProgressGauge()->SetValue(parser.GetProgress().Fraction * 100.0);
-  this->Window->SetStatusText(Printable(parser.GetMessage()).c_str());
+  if (!this->Live)
+  {
+    this->Window->GetProgressGauge()->SetValue(parser.GetProgress().Fraction * 100.0);
+    this->ShowMessage(parser.GetMessage());
+    return;
+  }
+  const StudyProgress::Clock::time_point now = StudyProgress::Clock::now();
+  this->Live->Progress.TakeProgress(parser.GetProgress(), now);
+  this->Live->ProgressMessage = this->Live->Progress.GetMessage(now);
+  this->Window->GetProgressGauge()->SetValue(this->Live->Progress.GetFraction() * 100.0);
+  this->ShowMessage(this->Live->ProgressMessage);
+  this->LogBehind = true;
+}
+
+void RunControls::TakeMessage(const std::string &line)
+{
+  if (this->Live && this->Live->Progress.TakeMessage(line))
+  {
+    this->LogBehind = true;
+  }
 }
 
 void RunControls::SetRecord(const RunRecord &record, const std::string &message)
@@ -180,7 +287,7 @@ void RunControls::SetRecord(const RunRecord &record, const std::string &message)
   this->HasRecord = true;
   if (this->Window)
   {
-    this->Window->SetStatusText(message.c_str());
+    this->ShowMessage(message);
     if (!record.Outcome.Succeeded())
     {
       this->Window->GetProgressGauge()->SetValue(0);
@@ -204,8 +311,8 @@ void RunControls::UpdateViewResults()
   {
     return;
   }
-  const bool show = this->OnView && this->HasRecord && this->Record.Outcome.Succeeded() &&
-                    !this->Record.Segmentations.empty() && !this->Runner;
+  const bool show =
+    this->OnView && this->HasRecord && !this->Record.Segmentations.empty() && !this->Runner;
   if (show)
   {
     this->Eval({ "pack", this->ViewResultsButton->GetWidgetName(), "-side", "left", "-padx", "1",
@@ -314,12 +421,12 @@ void RunControls::FillLog()
   const std::string text = w + ".text";
   this->Eval({ text, "configure", "-state", "normal" });
   this->Eval({ text, "delete", "1.0", "end" });
-  this->Eval({ text, "insert", "end",
-               this->HasRecord ? Printable(this->Record.Format()) : "No run yet.\n" });
+  const RunRecord *shown = this->Live ? this->Live : (this->HasRecord ? &this->Record : nullptr);
+  this->Eval({ text, "insert", "end", shown ? Printable(shown->Format()) : "No run yet.\n" });
   this->Eval({ text, "configure", "-state", "disabled" });
   Tcl_EvalEx(interp, ("destroy {*}[winfo children " + w + ".results]").c_str(), -1,
              TCL_EVAL_GLOBAL);
-  if (this->OnView && this->HasRecord && this->Record.Outcome.Succeeded())
+  if (this->OnView && this->HasRecord && !this->Live)
   {
     const auto &list = this->Record.Segmentations;
     for (std::size_t i = 0; i < list.size() && i < 20; ++i)

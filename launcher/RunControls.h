@@ -2,11 +2,13 @@
 #define RunControls_h
 
 // The run's controls in the main window's status bar: Stop (enabled only
-// while the engine runs), Log (the last run's record in a window of its
-// own, with a View action per written segmentation) and, after a
-// successful run, View results. Both View actions call one callback with
-// the header path of a segmentation; without a callback they are not
-// shown. Progress of the engine goes to the bar's gauge and message area.
+// while the engine runs), Log (the last run's record, or the run so far,
+// in a window of its own, with a View action per written segmentation)
+// and, after a run that wrote segmentations, View results. Both View
+// actions call one callback with the header path of a segmentation;
+// without a callback they are not shown. The study's progress goes to the
+// bar's gauge and message area, the time in it kept up every second.
+// During a run Tab and Shift-Tab move the focus between Stop and Log.
 
 #include "RunRecord.h"
 
@@ -40,12 +42,18 @@ public:
   // The callback of the View actions; an empty one removes them.
   void SetViewCallback(ViewCallback callback);
 
-  // From the start of the engine to its end: Stop reaches 'runner'.
-  void RunStarted(EngineRunner *runner);
+  // From the start of the engine to its end: Stop reaches 'runner', and
+  // 'record' (which must outlive the run) is the run so far that the log
+  // shows and the engine's output fills in. The focus goes to Stop.
+  void RunStarted(EngineRunner *runner, RunRecord *record);
   void RunEnded();
 
-  // Shows the engine's progress in the gauge and the message area.
+  // Takes the engine's progress into the run's record and shows the
+  // study's in the gauge and the message area.
   void ShowProgress(const EngineOutputParser &parser);
+
+  // Takes one line of the engine's standard error into the run's record.
+  void TakeMessage(const std::string &line);
 
   // Keeps 'record' as the last run's, updates the log window when it is
   // open, and shows in the message area 'message' (may be empty).
@@ -68,9 +76,21 @@ public:
   std::string GetLogViewButtonName(std::size_t index) const;
 
 private:
-  // Refills the log window from the record.
+  // Refills the log window from the record, or from the run's while it
+  // runs.
   void FillLog();
   void UpdateViewResults();
+  // Shows the run's progress message and refills an open log that is
+  // behind; called every second during a run.
+  void Tick();
+  static void TickProc(void *clientData);
+  // The binding tag of Tab and Shift-Tab during a run, and putting it on
+  // Stop and Log or taking it off.
+  std::string GetRunKeysTag() const;
+  void HoldRunKeys(bool hold);
+  // Shows 'text' in the message area, whole: when it is wider than the
+  // area the message wraps onto further lines.
+  void ShowMessage(const std::string &text);
   // Evaluates words in the window's interpreter as vtkKWObject's
   // EvaluateOrReport does: 1 on success, 0 (reported) on failure.
   int Eval(const std::vector<std::string> &words);
@@ -80,6 +100,9 @@ private:
   vtkKWPushButton *LogButton = nullptr;
   vtkKWPushButton *ViewResultsButton = nullptr;
   EngineRunner *Runner = nullptr;
+  RunRecord *Live = nullptr; // the run's record while it runs
+  bool LogBehind = false; // the run's record changed since the log was filled
+  void *Timer = nullptr; // the Tcl timer of Tick
   ViewCallback OnView;
   RunRecord Record;
   bool HasRecord = false;

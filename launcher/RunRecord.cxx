@@ -4,6 +4,7 @@
 
 #include "ImageIDListReader.h"
 #include "QualityPage.h"
+#include "SegmentationWriter.h"
 #include "StudyLayout.h"
 #include "VolumeTable.h"
 
@@ -18,7 +19,7 @@ namespace quilor
 namespace
 {
 
-bool FileSize(const std::string &path, std::uint64_t &size)
+bool FileSize(const std::string &path, std::uint64_t &size, timespec *changed = nullptr)
 {
   struct stat status;
   if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
@@ -26,7 +27,17 @@ bool FileSize(const std::string &path, std::uint64_t &size)
     return false;
   }
   size = static_cast<std::uint64_t>(status.st_size);
+  if (changed)
+  {
+    *changed = status.st_mtim;
+  }
   return true;
+}
+
+// Returns whether a is earlier than b.
+bool Before(const timespec &a, const timespec &b)
+{
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
 // Returns the study's volume table in dataDirectory: of the two flavours
@@ -40,9 +51,7 @@ std::string NewestVolumeTable(const std::string &dataDirectory)
     const std::string path = dataDirectory + VolumeTable::FileName(format);
     struct stat status;
     if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-        (newest.empty() || status.st_mtim.tv_sec > newestTime.tv_sec ||
-         (status.st_mtim.tv_sec == newestTime.tv_sec &&
-          status.st_mtim.tv_nsec > newestTime.tv_nsec)))
+        (newest.empty() || Before(newestTime, status.st_mtim)))
     {
       newest = path;
       newestTime = status.st_mtim;
@@ -53,8 +62,10 @@ std::string NewestVolumeTable(const std::string &dataDirectory)
 
 } // namespace
 
-void RunRecord::FindSegmentations(const std::string &idListPath, int atlasCount, std::size_t limit)
+void RunRecord::FindSegmentations(const std::string &idListPath, int atlasCount, std::size_t limit,
+                                  timespec since)
 {
+  const bool anyTime = since.tv_sec == 0 && since.tv_nsec == 0;
   this->Segmentations.clear();
   this->SegmentationsCut = false;
   this->VolumeTablePath.clear();
@@ -83,7 +94,9 @@ void RunRecord::FindSegmentations(const std::string &idListPath, int atlasCount,
       continue;
     }
     s.Image = MakeImageFileName(s.Header);
-    if (FileSize(s.Header, s.HeaderSize) && FileSize(s.Image, s.ImageSize))
+    timespec changed{};
+    if (FileSize(s.Header, s.HeaderSize, &changed) && FileSize(s.Image, s.ImageSize) &&
+        (anyTime || (!Before(changed, since) && SegmentationWriter::HasMarker(s.Header))))
     {
       if (this->Segmentations.size() == limit)
       {
@@ -131,6 +144,11 @@ std::string RunRecord::Format() const
   {
     return text.str();
   }
+  if (this->EngineRunning)
+  {
+    text << "Engine running: " << this->ProgressMessage << "\n" << this->Progress.Format();
+    return text.str();
+  }
   const EngineRunner::Outcome &o = this->Outcome;
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", o.Seconds);
@@ -143,6 +161,7 @@ std::string RunRecord::Format() const
          << "\n";
   }
   text << "Time taken: " << seconds << " s\n";
+  text << this->Progress.Format();
   text << "Standard error of the engine";
   if (o.ErrorBytesDropped)
   {
@@ -155,9 +174,10 @@ std::string RunRecord::Format() const
   {
     text << "\n";
   }
-  if (o.Succeeded())
+  if (o.Succeeded() || !this->Segmentations.empty())
   {
-    text << "Segmentations written: " << this->Segmentations.size()
+    text << (o.Succeeded() ? "Segmentations written: " : "Segmentations written by this run: ")
+         << this->Segmentations.size()
          << (this->SegmentationsCut ? " (and more)" : "") << "\n";
     for (const Segmentation &s : this->Segmentations)
     {

@@ -9,6 +9,7 @@
 #include "QUILORVersion.h"
 #include "RunControls.h"
 #include "RunRecord.h"
+#include "StudyProgress.h"
 #include "StudyLayout.h"
 #include "vtkKWApplication.h"
 #include "vtkKWEntry.h"
@@ -127,6 +128,23 @@ private:
   std::string SavedFocus;
 };
 
+// The IDs after the first 'atlasCount' of the list 'idListPath', in order:
+// the targets of the run.
+std::vector<std::string> TargetIDs(const std::string &idListPath, int atlasCount)
+{
+  std::vector<std::string> targets;
+  quilor::ImageIDListReader reader(idListPath);
+  quilor::ImageID id;
+  for (int i = 0; reader.Next(id); ++i)
+  {
+    if (i >= atlasCount)
+    {
+      targets.emplace_back(id.data());
+    }
+  }
+  return targets;
+}
+
 std::string LocalTimeNow()
 {
   std::time_t now = std::time(nullptr);
@@ -226,54 +244,12 @@ int vtkKWQUILORGUI::Run()
     this->runControls->Create(this->window);
   }
 
-  // System information
-
-  if (!this->systemInfoFrame)
-  {
-    this->systemInfoFrame = vtkKWFrameWithLabel::New();
-  }
-  this->systemInfoFrame->SetParent(viewFrame);
-  this->systemInfoFrame->Create();
-  this->systemInfoFrame->SetLabelText("System information");
-  this->systemInfoFrame->GetLabel()->SetFont("courier 10 normal");
-  this->systemInfoFrame->AllowFrameToCollapseOff();
-  vtkKWFrameWithLabel::SetDefaultLabelFontWeightToNormal();
-  this->systemInfoFrame->SetBalloonHelpString("Show system information about QUILOR.");
-  this->systemInfoFrame->SetHeight(40);
-  this->systemInfoFrame->SetWidth(800);
-
-  // Parameters
-
-  if (!this->parametersFrame)
-  {
-    this->parametersFrame = vtkKWFrameWithLabel::New();
-  }
-  this->parametersFrame->SetParent(viewFrame);
-  this->parametersFrame->Create();
-  this->parametersFrame->SetLabelText("Choose parameters");
-  this->parametersFrame->GetLabel()->SetFont("courier 10 normal");
-  this->parametersFrame->AllowFrameToCollapseOff();
-  vtkKWFrameWithLabel::SetDefaultLabelFontWeightToNormal();
-  this->parametersFrame->SetBalloonHelpString("Choose all parameters in QUILOR.");
-  this->parametersFrame->SetHeight(200);
-  this->parametersFrame->SetWidth(250);
-
-  // Image ID file
-
-  if (!this->imageIdFileFrame)
-  {
-    this->imageIdFileFrame = vtkKWFrameWithLabel::New();
-  }
-  this->imageIdFileFrame->SetParent(viewFrame);
-  this->imageIdFileFrame->Create();
-  this->imageIdFileFrame->SetLabelText("Choose image ID file (.txt)");
-  this->imageIdFileFrame->GetLabel()->SetFont("courier 10 normal");
-  this->imageIdFileFrame->AllowFrameToCollapseOff();
-  vtkKWFrameWithLabel::SetDefaultLabelFontWeightToNormal();
-  this->imageIdFileFrame->SetBalloonHelpString("Choose image ID file (.txt)");
-  this->imageIdFileFrame->SetHeight(200);
-  this->imageIdFileFrame->SetWidth(550);
-
+  this->CreateFrame(this->systemInfoFrame, viewFrame, "System information",
+                    "Show system information about QUILOR.", 40, 800);
+  this->CreateFrame(this->parametersFrame, viewFrame, "Choose parameters",
+                    "Choose all parameters in QUILOR.", 200, 250);
+  this->CreateFrame(this->imageIdFileFrame, viewFrame, "Choose image ID file (.txt)",
+                    "Choose image ID file (.txt)", 200, 550);
   app->Script("pack %s -side top  -anchor nw -expand 0 -fill x -padx 2 -pady 2",
               this->systemInfoFrame->GetWidgetName());
   app->Script("pack %s -side left -anchor c  -expand 0 -fill y -padx 2 -pady 2",
@@ -281,8 +257,42 @@ int vtkKWQUILORGUI::Run()
   app->Script("pack %s -side left -anchor c  -expand 1 -fill both -padx 2 -pady 2",
               this->imageIdFileFrame->GetWidgetName());
 
-  // Status line
+  this->CreateSystemInformation();
+  this->CreateParameters();
+  this->CreateImageIdFile();
+  return 1;
+}
 
+/*
+ * CreateFrame --
+ *   Makes 'frame' when it is empty and gives it 'parent', the caption
+ *   'label', the balloon help 'help' and the size; leaves it unpacked.
+ */
+void vtkKWQUILORGUI::CreateFrame(vtkKWFrameWithLabel *&frame, vtkKWFrame *parent,
+                                 const char *label, const char *help, int height, int width)
+{
+  if (!frame)
+  {
+    frame = vtkKWFrameWithLabel::New();
+  }
+  frame->SetParent(parent);
+  frame->Create();
+  frame->SetLabelText(label);
+  frame->GetLabel()->SetFont("courier 10 normal");
+  frame->AllowFrameToCollapseOff();
+  vtkKWFrameWithLabel::SetDefaultLabelFontWeightToNormal();
+  frame->SetBalloonHelpString(help);
+  frame->SetHeight(height);
+  frame->SetWidth(width);
+}
+
+/*
+ * CreateSystemInformation --
+ *   Fills "System information": the status line in its first look.
+ */
+void vtkKWQUILORGUI::CreateSystemInformation()
+{
+  vtkKWApplication *app = this->GetApplication();
   if (!this->statusLabel)
   {
     this->statusLabel = vtkKWLabel::New();
@@ -296,9 +306,16 @@ int vtkKWQUILORGUI::Run()
   app->Script("pack %s -side top -anchor c -expand y -padx 2 -pady 2 -in %s",
               this->statusLabel->GetWidgetName(),
               this->systemInfoFrame->GetFrame()->GetWidgetName());
+}
 
-  // Number of atlases
-
+/*
+ * CreateParameters --
+ *   Fills "Choose parameters": the caption, the atlas count entry and the
+ *   start button, with Return and Enter bound to start the run.
+ */
+void vtkKWQUILORGUI::CreateParameters()
+{
+  vtkKWApplication *app = this->GetApplication();
   if (!this->atlasCountLabel)
   {
     this->atlasCountLabel = vtkKWLabel::New();
@@ -330,8 +347,6 @@ int vtkKWQUILORGUI::Run()
               this->atlasCountEntry->GetWidgetName(),
               this->parametersFrame->GetFrame()->GetWidgetName());
 
-  // Start button
-
   if (!this->startButton)
   {
     this->startButton = vtkKWPushButtonWithLabel::New();
@@ -359,9 +374,16 @@ int vtkKWQUILORGUI::Run()
                   this->startButton->GetWidget()->GetWidgetName());
     }
   }
+}
 
-  // File browser
-
+/*
+ * CreateImageIdFile --
+ *   Fills "Choose image ID file (.txt)": the file browser, showing .txt
+ *   files of m_cCurrentDirectory, one selectable at a time.
+ */
+void vtkKWQUILORGUI::CreateImageIdFile()
+{
+  vtkKWApplication *app = this->GetApplication();
   if (!this->fileBrowser)
   {
     this->fileBrowser = vtkKWFileBrowserWidget::New();
@@ -383,8 +405,6 @@ int vtkKWQUILORGUI::Run()
   app->Script("pack %s -side top -anchor nw -expand 1 -fill both -padx 2 -pady 2 -in %s",
               this->fileBrowser->GetWidgetName(),
               this->imageIdFileFrame->GetFrame()->GetWidgetName());
-
-  return 1;
 }
 
 void vtkKWQUILORGUI::ShowHelpAboutDialog()
@@ -454,33 +474,64 @@ void vtkKWQUILORGUI::QUILORRunCallback()
   {}
 }
 
+// What one run has chosen and found so far, and its record for the log.
+struct vtkKWQUILORGUI::RunChoice
+{
+  int AtlasCount = 0;
+  std::string EnginePath;
+  bool EngineFits = false;
+  std::string IdListPath;
+  std::string DataDirectory;
+  timespec EngineStarted{ 0, 0 }; // the wall clock when the engine was started
+  quilor::RunRecord Record;
+};
+
+/*
+ * CheckAndRunEngine --
+ *   The steps of one run in their order; the first check that fails ends
+ *   the run with its message.
+ */
 void vtkKWQUILORGUI::CheckAndRunEngine()
 {
-  int atlasCount = this->atlasCountEntry->GetWidget()->GetValueAsInt();
+  RunChoice run;
+  run.AtlasCount = this->atlasCountEntry->GetWidget()->GetValueAsInt();
+  run.Record.Started = LocalTimeNow();
+  run.EngineFits = quilor::MakeEnginePath(g_cInstallationDirectory, run.EnginePath);
+  if (this->CheckSelection(run) && this->CheckPaths(run) && this->CheckStudy(run))
+  {
+    this->RunEngine(run);
+  }
+}
 
-  // What the log shows of this run; each failed check leaves its message
-  // and details in it.
-  quilor::RunRecord record;
-  record.Started = LocalTimeNow();
-  auto fail = [&](const char *message, const std::string &detail) {
-    this->ShowAlert(message);
-    record.FailedCheck = message;
-    record.FailedDetail = detail;
-    if (this->runControls)
-    {
-      this->runControls->SetRecord(record, kSeeTheLog);
-    }
-  };
+/*
+ * Fail --
+ *   Ends a run on a failed check: shows 'message' in the alert look and
+ *   gives the log the record with 'detail'.
+ */
+void vtkKWQUILORGUI::Fail(RunChoice &run, const char *message, const std::string &detail)
+{
+  this->ShowAlert(message);
+  run.Record.FailedCheck = message;
+  run.Record.FailedDetail = detail;
+  if (this->runControls)
+  {
+    this->runControls->SetRecord(run.Record, kSeeTheLog);
+  }
+}
 
-  std::string enginePath;
-  bool engineFits = quilor::MakeEnginePath(g_cInstallationDirectory, enginePath);
-
+/*
+ * CheckSelection --
+ *   Returns true when exactly one file is selected, after clearing the
+ *   status line and setting run's ID list path; else fails the run.
+ */
+bool vtkKWQUILORGUI::CheckSelection(RunChoice &run)
+{
   int selectedCount = this->fileBrowser->GetFileListTable()->GetNumberOfSelectedFileNames();
   if (selectedCount != 1)
   {
-    fail("Please select one file with image IDs.",
-         std::to_string(selectedCount) + " files are selected in the file browser.");
-    return;
+    this->Fail(run, "Please select one file with image IDs.",
+               std::to_string(selectedCount) + " files are selected in the file browser.");
+    return false;
   }
 
   this->ShowPlain("Select image ID lists file (.txt)!");
@@ -492,74 +543,112 @@ void vtkKWQUILORGUI::CheckAndRunEngine()
     selectedFileNames.push_back(
       ToString(this->fileBrowser->GetFileListTable()->GetNthSelectedFileName(i)));
   }
-  const std::string &idListPath = selectedFileNames[0];
+  run.IdListPath = selectedFileNames[0];
+  return true;
+}
 
-  std::string dataDirectory;
-  if (!quilor::GetDataDirectory(idListPath, dataDirectory) || !engineFits)
+/*
+ * CheckPaths --
+ *   Returns true when the paths fit, the engine is present, the ID list
+ *   path holds no refused character and the list is present, after
+ *   setting run's data directory; else fails the run.
+ */
+bool vtkKWQUILORGUI::CheckPaths(RunChoice &run)
+{
+  const std::string &idListPath = run.IdListPath;
+  if (!quilor::GetDataDirectory(idListPath, run.DataDirectory) || !run.EngineFits)
   {
-    fail(kPathTooLong, "ID list: " + idListPath + "\nEngine folder: " + g_cInstallationDirectory);
-    return;
+    this->Fail(run, kPathTooLong,
+               "ID list: " + idListPath + "\nEngine folder: " + g_cInstallationDirectory);
+    return false;
   }
 
-  if (!quilor::DataFileExists(enginePath))
+  if (!quilor::IsReadableFile(run.EnginePath))
   {
-    fail("Missing executable file QUILOR_command.exe.", "Missing file: " + enginePath);
-    return;
+    this->Fail(run, "Missing executable file QUILOR_command.exe.", "Missing file: " + run.EnginePath);
+    return false;
   }
 
   if (idListPath.find(' ') != std::string::npos)
   {
-    fail("Spaces found in the data file path!", "ID list: " + idListPath);
-    return;
+    this->Fail(run, "Spaces found in the data file path!", "ID list: " + idListPath);
+    return false;
   }
 
   if (idListPath.find_first_of(kRefusedCharacters) != std::string::npos)
   {
-    fail(kRefusedCharactersMessage, "ID list: " + idListPath);
-    return;
+    this->Fail(run, kRefusedCharactersMessage, "ID list: " + idListPath);
+    return false;
   }
 
-  if (!quilor::DataFileExists(idListPath))
+  if (!quilor::IsReadableFile(idListPath))
   {
     const std::string problem = quilor::RegularFile::Describe(idListPath);
     const bool folder = problem == "this is a directory, not a file";
-    fail("Missing image ID file.",
-         idListPath + ": " + (problem.empty() ? "the file cannot be read" : problem) +
-           (folder ? "; select the ID list file inside the folder." : "."));
-    return;
+    this->Fail(run, "Missing image ID file.",
+               idListPath + ": " + (problem.empty() ? "the file cannot be read" : problem) +
+                 (folder ? "; select the ID list file inside the folder." : "."));
+    return false;
   }
+  return true;
+}
 
+/*
+ * CheckStudy --
+ *   Returns true when the ID list reads well, the atlas count fits it and
+ *   every data file pair is present; else fails the run.
+ */
+bool vtkKWQUILORGUI::CheckStudy(RunChoice &run)
+{
   // The IDs are read as the checks ask for them, so that a list of any
   // size is checked in constant memory; the window is repainted meanwhile.
   // A list that the count rule would misread is refused as soon as that
   // shows.
-  quilor::ImageIDListReader images(idListPath);
+  quilor::ImageIDListReader images(run.IdListPath);
   const std::uint64_t count = images.Count();
-  auto listIsBad = [&] {
-    if (images.Problem().empty())
-    {
-      return false;
-    }
-    fail(kBadIDList, idListPath + ": " + images.Problem());
-    return true;
-  };
-  if (listIsBad())
+  if (this->ListIsBad(run, images))
   {
-    return;
+    return false;
   }
 
+  const int atlasCount = run.AtlasCount;
   if (atlasCount < 1 || static_cast<std::uint64_t>(atlasCount) + 1 > count)
   {
-    fail("The number of Atlases is invalid.",
-         "Atlases: " + std::to_string(atlasCount) + "; IDs in " + idListPath + ": " +
-           std::to_string(count) + " (1 to " + std::to_string(count > 0 ? count - 1 : 0) +
-           " atlases fit)");
-    return;
+    this->Fail(run, "The number of Atlases is invalid.",
+               "Atlases: " + std::to_string(atlasCount) + "; IDs in " + run.IdListPath + ": " +
+                 std::to_string(count) + " (1 to " + std::to_string(count > 0 ? count - 1 : 0) +
+                 " atlases fit)");
+    return false;
   }
+  return this->CheckDataFiles(run, images);
+}
 
-  // The data files, one name at a time: the image pair of every ID, then the
-  // segmentation pair of each atlas. The window is repainted during these
-  // checks only: the pending-event pass before the engine handles input too.
+/*
+ * ListIsBad --
+ *   Returns true, after failing the run with the reason, when 'images'
+ *   has found the list to be one that the count rule misreads.
+ */
+bool vtkKWQUILORGUI::ListIsBad(RunChoice &run, const quilor::ImageIDListReader &images)
+{
+  if (images.Problem().empty())
+  {
+    return false;
+  }
+  this->Fail(run, kBadIDList, run.IdListPath + ": " + images.Problem());
+  return true;
+}
+
+/*
+ * CheckDataFiles --
+ *   Returns true when every data file is a regular file: the image pair of
+ *   every ID read from 'images', then the segmentation pair of each atlas;
+ *   else fails the run, naming the first file missing.
+ */
+bool vtkKWQUILORGUI::CheckDataFiles(RunChoice &run, quilor::ImageIDListReader &images)
+{
+  // The data files, one name at a time. The window is repainted during
+  // these checks only: the pending-event pass before the engine handles
+  // input too.
   bool present = true;
   bool fits = true;
   std::string missing; // the first file found missing
@@ -568,7 +657,7 @@ void vtkKWQUILORGUI::CheckAndRunEngine()
     auto test = [&](const quilor::ImageID &id, const char *suffix) {
       repaint.ServiceWhenDue();
       std::string headerFileName;
-      if (!quilor::MakeDataFileName(dataDirectory, id, suffix, headerFileName))
+      if (!quilor::MakeDataFileName(run.DataDirectory, id, suffix, headerFileName))
       {
         fits = false;
         return false;
@@ -593,21 +682,21 @@ void vtkKWQUILORGUI::CheckAndRunEngine()
     {}
     if (present && fits && !images.Finish().empty())
     {
-      listIsBad();
-      return;
+      this->ListIsBad(run, images);
+      return false;
     }
     if (present && fits)
     {
-      quilor::ImageIDListReader atlases(idListPath);
-      for (int i = 0; i < atlasCount && atlases.Next(id) && test(id, quilor::kSegmentationSuffix);
-           ++i)
+      quilor::ImageIDListReader atlases(run.IdListPath);
+      for (int i = 0;
+           i < run.AtlasCount && atlases.Next(id) && test(id, quilor::kSegmentationSuffix); ++i)
       {}
     }
   }
   if (!fits)
   {
-    fail(kPathTooLong, "A data file name in " + dataDirectory + " is too long.");
-    return;
+    this->Fail(run, kPathTooLong, "A data file name in " + run.DataDirectory + " is too long.");
+    return false;
   }
   if (!present)
   {
@@ -615,27 +704,56 @@ void vtkKWQUILORGUI::CheckAndRunEngine()
     // failed; every run writes its lines again.
     std::cerr.clear();
     std::cerr << "Please check if all .hdr and .img file exist!" << std::endl;
-    fail("Please check all .hdr and .img files (ID_cbq_000)!", missing);
-    return;
+    this->Fail(run, "Please check all .hdr and .img files (ID_cbq_000)!", missing);
+    return false;
   }
+  return true;
+}
 
+/*
+ * RunEngine --
+ *   Shows that the engine runs, writes its command line to the standard
+ *   error stream, runs it with the panel held busy and shows the outcome;
+ *   closes the window afterwards when the user asked to stop and exit.
+ */
+void vtkKWQUILORGUI::RunEngine(RunChoice &run)
+{
   this->ShowAlert("QUILOR is running ...");
   this->GetApplication()->ProcessPendingEvents();
 
-  std::string commandLine = quilor::MakeEngineCommandLine(enginePath, idListPath, atlasCount);
+  std::string commandLine =
+    quilor::MakeEngineCommandLine(run.EnginePath, run.IdListPath, run.AtlasCount);
   std::cerr.clear();
   std::cerr << commandLine << std::flush;
 
-  record.Command = commandLine.substr(0, commandLine.find_last_not_of("\t\n") + 1);
-  record.EngineRan = true;
+  run.Record.Command = commandLine.substr(0, commandLine.find_last_not_of("\t\n") + 1);
+  run.Record.EngineRan = true;
 
-  // While the engine runs the panel is held busy: input aimed at it goes
-  // nowhere. The status bar's Stop and Log, and other windows, take input;
-  // a request to close the window asks whether to stop the engine.
+  bool exitAfterRun = false;
   vtkKWPushButton *button = this->startButton->GetWidget();
   button->SetConfigurationOption("-state", "disabled");
+  run.Record.Outcome = this->ExecuteHeld(run, exitAfterRun);
+  button->SetConfigurationOption("-state", "normal");
+
+  this->ShowOutcome(run);
+  if (exitAfterRun)
+  {
+    this->GetApplication()->PromptBeforeExitOff();
+    this->window->Close();
+  }
+}
+
+/*
+ * ExecuteHeld --
+ *   Runs the engine on run's study and returns how it ended. While it runs
+ *   the panel is held busy: input aimed at it goes nowhere. The status
+ *   bar's Stop and Log, and other windows, take input; a request to close
+ *   the window asks whether to stop the engine, and sets 'exitAfterRun'
+ *   on yes.
+ */
+quilor::EngineRunner::Outcome vtkKWQUILORGUI::ExecuteHeld(RunChoice &run, bool &exitAfterRun)
+{
   quilor::EngineRunner runner;
-  bool exitAfterRun = false;
   std::vector<std::string> inputPaths;
   if (this->window->GetStatusFrame())
   {
@@ -646,6 +764,12 @@ void vtkKWQUILORGUI::CheckAndRunEngine()
     if (this->runControls)
     {
       this->runControls->ShowProgress(parser);
+    }
+  });
+  runner.SetMessageCallback([this](const std::string &line) {
+    if (this->runControls)
+    {
+      this->runControls->TakeMessage(line);
     }
   });
   runner.SetCloseCallback([this, &runner, &exitAfterRun]() {
@@ -659,56 +783,72 @@ void vtkKWQUILORGUI::CheckAndRunEngine()
       runner.Stop();
     }
   });
-  quilor::EngineRunner::Outcome outcome;
+  BusyHold busy(this->window->GetViewFrame()->GetWidgetName(),
+                inputPaths.empty() ? std::string(this->window->GetWidgetName())
+                                   : inputPaths.front());
+  // Stop reaches the runner for as long as it runs, whatever ends the run.
+  struct ControlsHold
   {
-    BusyHold busy(this->window->GetViewFrame()->GetWidgetName(),
-                  inputPaths.empty() ? std::string(this->window->GetWidgetName())
-                                     : inputPaths.front());
-    // Stop reaches the runner for as long as it runs, whatever ends the run.
-    struct ControlsHold
+    quilor::RunControls *Controls;
+    ~ControlsHold()
     {
-      quilor::RunControls *Controls;
-      ~ControlsHold()
+      if (this->Controls)
       {
-        if (this->Controls)
-        {
-          this->Controls->RunEnded();
-        }
+        this->Controls->RunEnded();
       }
-    } controls{ this->runControls };
-    if (this->runControls)
-    {
-      this->runControls->RunStarted(&runner);
     }
-    outcome = runner.Execute(enginePath, { idListPath, std::to_string(atlasCount) });
-  }
-  button->SetConfigurationOption("-state", "normal");
-  record.Outcome = outcome;
-
-  std::string message = kSeeTheLog;
-  if (outcome.Stopped)
+  } controls{ this->runControls };
+  run.Record.EngineRunning = true;
+  run.Record.Progress.Start(TargetIDs(run.IdListPath, run.AtlasCount), run.DataDirectory,
+                            quilor::StudyProgress::Clock::now());
+  // The clock that stamps the files' times, so that a file written right
+  // after the start is not taken for an older one.
+  clock_gettime(CLOCK_REALTIME_COARSE, &run.EngineStarted);
+  if (this->runControls)
   {
-    this->ShowAlert("QUILOR was stopped.");
+    this->runControls->RunStarted(&runner, &run.Record);
   }
-  else if (outcome.Succeeded())
+  quilor::EngineRunner::Outcome outcome =
+    runner.Execute(run.EnginePath, { run.IdListPath, std::to_string(run.AtlasCount) });
+  run.Record.EngineRunning = false;
+  return outcome;
+}
+
+/*
+ * ShowOutcome --
+ *   Shows how the engine ended in the status line and gives the log the
+ *   record with the segmentations: after a success every target's, after
+ *   a failure or a stop those that the engine wrote since it was started.
+ */
+void vtkKWQUILORGUI::ShowOutcome(RunChoice &run)
+{
+  const quilor::EngineRunner::Outcome &outcome = run.Record.Outcome;
+  std::string message = kSeeTheLog;
+  if (outcome.Succeeded())
   {
     this->ShowPlain("QUILOR is done successfully!");
-    record.FindSegmentations(idListPath, atlasCount);
-    const std::size_t n = record.Segmentations.size();
+    run.Record.FindSegmentations(run.IdListPath, run.AtlasCount);
+    const std::size_t n = run.Record.Segmentations.size();
     message = std::to_string(n) + (n == 1 ? " segmentation" : " segmentations") + " written to " +
-              dataDirectory;
+              run.DataDirectory;
   }
   else
   {
-    this->ShowAlert("QUILOR failed!");
+    this->ShowAlert(outcome.Stopped ? "QUILOR was stopped." : "QUILOR failed!");
+    if (outcome.Started)
+    {
+      run.Record.FindSegmentations(run.IdListPath, run.AtlasCount, 1000, run.EngineStarted);
+    }
+    const std::size_t n = run.Record.Segmentations.size();
+    if (n > 0)
+    {
+      message = std::to_string(n) + " of " + std::to_string(run.Record.Progress.GetNumberOfTargets()) +
+                (n == 1 ? " segmentation" : " segmentations") + " written to " + run.DataDirectory +
+                ". " + kSeeTheLog;
+    }
   }
   if (this->runControls)
   {
-    this->runControls->SetRecord(record, message);
-  }
-  if (exitAfterRun)
-  {
-    this->GetApplication()->PromptBeforeExitOff();
-    this->window->Close();
+    this->runControls->SetRecord(run.Record, message);
   }
 }

@@ -5,10 +5,14 @@
 // count entry with the start button and the file browser, shows the About
 // dialog, and runs the segmentation engine on the chosen study.
 
+#include "EngineRunner.h"
 #include "vtkKWObject.h"
+
+#include <string>
 
 class vtkKWEntryWithLabel;
 class vtkKWFileBrowserWidget;
+class vtkKWFrame;
 class vtkKWFrameWithLabel;
 class vtkKWLabel;
 class vtkKWPushButtonWithLabel;
@@ -16,6 +20,7 @@ class vtkKWWindowBase;
 
 namespace quilor
 {
+class ImageIDListReader;
 class RunControls;
 }
 
@@ -79,9 +84,27 @@ protected:
   quilor::RunControls *runControls;
 
 private:
-  // The checks of one run and the engine run, in their order; each check
-  // that fails ends the run with its message.
+  struct RunChoice;
+
+  // The parts of Run, each filling one framed area.
+  void CreateFrame(vtkKWFrameWithLabel *&frame, vtkKWFrame *parent, const char *label,
+                   const char *help, int height, int width);
+  void CreateSystemInformation();
+  void CreateParameters();
+  void CreateImageIdFile();
+
+  // The steps of one run, in their order; each check returns false after
+  // failing the run with its message.
   void CheckAndRunEngine();
+  void Fail(RunChoice &run, const char *message, const std::string &detail);
+  bool CheckSelection(RunChoice &run);
+  bool CheckPaths(RunChoice &run);
+  bool CheckStudy(RunChoice &run);
+  bool ListIsBad(RunChoice &run, const quilor::ImageIDListReader &images);
+  bool CheckDataFiles(RunChoice &run, quilor::ImageIDListReader &images);
+  void RunEngine(RunChoice &run);
+  quilor::EngineRunner::Outcome ExecuteHeld(RunChoice &run, bool &exitAfterRun);
+  void ShowOutcome(RunChoice &run);
 };
 
 #endif

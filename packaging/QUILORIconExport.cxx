@@ -5,8 +5,8 @@
 // layout of an icon theme, ready to be installed under hicolor.
 
 #include "QUILORIcon.h"
+#include "WholeNumber.h"
 
-#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <png.h>
@@ -25,13 +25,7 @@ namespace
 int ParseSize(const std::string &text)
 {
   int size = 0;
-  const char *end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, size);
-  if (text.empty() || error != std::errc() || stop != end || size < 1 || size > 1024)
-  {
-    return 0;
-  }
-  return size;
+  return quilor::ReadWholeNumber(text, 1, 1024, size) ? size : 0;
 }
 
 /*

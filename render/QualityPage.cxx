@@ -95,6 +95,7 @@ constexpr const char kStyle[] =
   "section.look{border-left-color:#d33}"
   "img{max-width:100%;image-rendering:pixelated}"
   ".why{color:#b00;font-weight:bold}"
+  ".subject{font-weight:normal;color:#555}"
   "table{border-collapse:collapse}td,th{padding:0 .6em;text-align:right}"
   "td:nth-child(2),th:nth-child(2){text-align:left}";
 
@@ -182,7 +183,10 @@ std::string QualityPage::Write(const std::string &dataDirectory,
     }
     const std::string id = Html(target.ID);
     page << "<section id=\"target-" << id << "\"" << (reasons.empty() ? "" : " class=\"look\"")
-         << ">\n<h2>" << id << "</h2>\n";
+         << ">\n<h2>" << id
+         << (target.Subject.empty() ? ""
+                                    : " <span class=\"subject\">" + Html(target.Subject) + "</span>")
+         << "</h2>\n";
     for (const std::string &reason : reasons)
     {
       page << "<p class=\"why\">" << Html(reason) << "</p>\n";

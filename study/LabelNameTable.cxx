@@ -4,19 +4,13 @@
 
 #include "Trim.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace
 {
-
-bool IsRegularFile(const std::string &path)
-{
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 /*
  * ForEachLine --
@@ -59,11 +53,12 @@ bool LabelNameTable::Read(const std::string &directory, std::string &problem)
   this->Table.clear();
   const std::string names = directory + "/" + kNamesFile;
   const std::string colors = directory + "/" + kColorsFile;
-  if (IsRegularFile(names) && !this->ReadNames(names, problem))
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(names, ignored) && !this->ReadNames(names, problem))
   {
     return false;
   }
-  if (IsRegularFile(colors) && !this->ReadColors(colors, problem))
+  if (std::filesystem::is_regular_file(colors, ignored) && !this->ReadColors(colors, problem))
   {
     return false;
   }

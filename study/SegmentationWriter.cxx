@@ -207,18 +207,11 @@ public:
   PlacingSection &operator=(const PlacingSection &) = delete;
 };
 
-// Returns the directory part of path with its separator, or "".
-std::string DirectoryOf(const std::string &path)
-{
-  const std::size_t cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? "" : path.substr(0, cut + 1);
-}
-
 // Returns the hidden name prefix "<directory>.<name>.<kind>-<pid>" for the
 // files of a write of headerPath.
 std::string HiddenPrefix(const std::string &headerPath, const char *kind)
 {
-  const std::string directory = DirectoryOf(headerPath);
+  const std::string directory = FolderPart(headerPath);
   std::string name = headerPath.substr(directory.size());
   if (name.size() > 4 && name.compare(name.size() - 4, 4, ".hdr") == 0)
   {
@@ -285,8 +278,8 @@ int Rename(SegmentationWriter::Step step, const std::string &from, const std::st
 // Returns whether something stands at path (a link not followed).
 bool Present(const std::string &path)
 {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
 // Returns the CRC-32 of the file at path; false when it cannot be read.
@@ -389,7 +382,7 @@ struct Placement
   void Run()
   {
     PlacingSection section;
-    DirectorySync directory(DirectoryOf(Header));
+    DirectorySync directory(FolderPart(Header));
     int error = 0;
     if (Present(Header))
     {
@@ -480,6 +473,14 @@ int SegmentationWriter::ChooseDataType(const Volume<std::int32_t> &labels)
 std::string SegmentationWriter::TemporaryPrefix(const std::string &headerPath)
 {
   return HiddenPrefix(headerPath, "writing");
+}
+
+bool SegmentationWriter::HasMarker(const std::string &headerPath)
+{
+  std::string description;
+  const std::string mark = std::string(kMarker) + " crc32 ";
+  return ReadDescription(headerPath, description) && description.size() == mark.size() + 8 &&
+         description.compare(0, mark.size(), mark) == 0;
 }
 
 void SegmentationWriter::CheckReplaceable(const std::string &headerPath)

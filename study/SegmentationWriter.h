@@ -72,6 +72,11 @@ public:
   // something that is not a regular file. Reads the image file in full.
   static void CheckReplaceable(const std::string &headerPath);
 
+  // Returns true when the header at headerPath carries the mark that Write
+  // gives its pairs (kMarker and a checksum), without checking the
+  // checksum: a quick test of whose file it is, for listing results.
+  static bool HasMarker(const std::string &headerPath);
+
   // Makes an interrupt, hang-up or termination signal remove the temporary
   // files of a write in progress before the process ends as the signal says;
   // a signal that comes while a pair is being put in place waits until it

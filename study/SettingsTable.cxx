@@ -3,6 +3,7 @@
 
 #include "EngineError.h"
 #include "Trim.h"
+#include "WholeNumber.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -223,9 +224,7 @@ int SettingsTable::WholeNumber(const std::string &key, int low, int high, int fa
   int value = fallback;
   for (const Entry &entry : Lines(key))
   {
-    const char *end = entry.Value.data() + entry.Value.size();
-    const auto [stop, error] = std::from_chars(entry.Value.data(), end, value);
-    if (entry.Value.empty() || error != std::errc() || stop != end || value < low || value > high)
+    if (!ReadWholeNumber(entry.Value, low, high, value))
     {
       Refuse(entry, entry.Value,
              "it must be a whole number from " + std::to_string(low) + " to " +

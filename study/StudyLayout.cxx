@@ -1,5 +1,5 @@
-// The study layout helpers: engine path, data file names, presence test
-// and the engine command line.
+// The study layout helpers: engine path, folder part and data file names,
+// the readable-file test and the engine command line.
 
 #include "StudyLayout.h"
 
@@ -63,6 +63,26 @@ bool MakeEnginePath(const std::string &installationDirectory, std::string &engin
 /*
  *----------------------------------------------------------------------
  *
+ * FolderPart --
+ *
+ *	Cuts a path right after its last separator, a forward slash or a
+ *	backslash, whichever comes last; the separator stays.
+ *
+ * Results:
+ *	The folder part, or "" when the path holds no separator.
+ *
+ *----------------------------------------------------------------------
+ */
+
+std::string FolderPart(const std::string &path)
+{
+  const std::string::size_type last = path.find_last_of("/\\");
+  return last == std::string::npos ? "" : path.substr(0, last + 1);
+}
+
+/*
+ *----------------------------------------------------------------------
+ *
  * GetDataDirectory --
  *
  *	Cuts the ID list path right after its last separator, a forward
@@ -83,11 +103,7 @@ bool GetDataDirectory(const std::string &idListPath, std::string &dataDirectory)
   {
     return false;
   }
-  const std::string::size_type last = idListPath.find_last_of("/\\");
-  if (last != std::string::npos)
-  {
-    dataDirectory.assign(idListPath, 0, last + 1);
-  }
+  dataDirectory = FolderPart(idListPath);
   return true;
 }
 
@@ -188,19 +204,19 @@ std::string MakeImageFileName(const std::string &headerFileName)
 /*
  *----------------------------------------------------------------------
  *
- * DataFileExists --
+ * IsReadableFile --
  *
- *	Tests whether a path is present: read access to it is granted and
- *	it is not a directory. The file is not opened.
+ *	Tests whether a path can be read as a file: read access to it is
+ *	granted and it is not a directory. The file is not opened.
  *
  * Results:
- *	True when present; false for a missing or unreadable path, a
+ *	True when readable; false for a missing or unreadable path, a
  *	directory, or a refused path.
  *
  *----------------------------------------------------------------------
  */
 
-bool DataFileExists(const std::string &path)
+bool IsReadableFile(const std::string &path)
 {
   if (!IsUsablePath(path) || access(path.c_str(), R_OK) != 0)
   {

@@ -36,8 +36,13 @@ using ImageID = std::array<char, 3>;
 // <installationDirectory>/QUILOR_command.exe; the slash is always a forward one.
 bool MakeEnginePath(const std::string &installationDirectory, std::string &enginePath);
 
-// The ID list path up to and including its last '/' or '\\', whichever comes
-// last. A path without a separator gives an empty directory and true.
+// Returns path up to and including its last '/' or '\\', whichever comes
+// last: the folder part of a study's path, to which a file name is joined
+// as it stands. A path without a separator gives "". No length is checked.
+std::string FolderPart(const std::string &path);
+
+// The ID list path's FolderPart. A path without a separator gives an empty
+// directory and true.
 bool GetDataDirectory(const std::string &idListPath, std::string &dataDirectory);
 
 // Exactly (file size in bytes) / 3 IDs, each made of the next two characters
@@ -54,9 +59,10 @@ bool MakeDataFileName(const std::string &dataDirectory, const ImageID &id, const
 // shorter than three characters or longer than kMaxPathLength gives "".
 std::string MakeImageFileName(const std::string &headerFileName);
 
-// True when read access to path is granted and it is not a directory. The
-// file is not opened; a refused path is not present.
-bool DataFileExists(const std::string &path);
+// True when read access to path is granted and it is not a directory (a
+// regular file, or a named pipe or device that RegularFile then refuses by
+// name). The file is not opened; a refused path is not readable.
+bool IsReadableFile(const std::string &path);
 
 // "\"<enginePath>\" <idListPath> <atlasCount>\t\n", the count written as an
 // int in the classic locale. The ID list path is not quoted, so the caller

@@ -5,6 +5,7 @@
 #include "AnalyzeImage.h"
 #include "AtomicFile.h"
 #include "EngineError.h"
+#include "SubjectTable.h"
 
 #include <iomanip>
 #include <map>
@@ -83,22 +84,29 @@ std::vector<VolumeTable::Target> VolumeTable::Measure(const std::string &dataDir
                                                      std::vector<std::string> &problems)
 {
   std::vector<Target> targets;
+  SubjectTable subjects;
+  std::string problem;
+  if (!subjects.Read(dataDirectory, problem))
+  {
+    problems.push_back(problem + " The subjects' names are left out of the volume table.");
+  }
   for (const std::string &id : targetIds)
   {
     const std::string header = dataDirectory + id + kSegmentationSuffix;
-    if (!DataFileExists(header))
+    if (!IsReadableFile(header))
     {
       continue;
     }
     try
     {
       const AnalyzeImage segmentation = AnalyzeImage::Open(header);
-      targets.push_back(
-        { id, LabelVolumes::Measure(segmentation.ReadLabels(), segmentation.Geometry()) });
+      targets.push_back({ id,
+                          LabelVolumes::Measure(segmentation.ReadLabels(), segmentation.Geometry()),
+                          subjects.SubjectOf(id) });
     }
     catch (const EngineError &error)
     {
-      problems.push_back(error.what());
+      problems.push_back(std::string(error.what()) + " It is left out of the volume table.");
     }
   }
   return targets;
@@ -110,8 +118,14 @@ std::string VolumeTable::Write(const std::string &dataDirectory, const std::vect
   const char separator = format == Format::Tab ? '\t' : ',';
   std::ostringstream table;
   table.imbue(std::locale::classic());
+  bool subjects = false;
+  for (const Target &target : targets)
+  {
+    subjects = subjects || !target.Subject.empty();
+  }
   table << "id" << separator << "label" << separator << "name" << separator << "voxels"
-        << separator << "volume_mm3\n";
+        << separator << "volume_mm3" << (subjects ? std::string(1, separator) + "subject" : "")
+        << '\n';
   table << std::fixed << std::setprecision(3);
   for (const Target &target : targets)
   {
@@ -121,7 +135,12 @@ std::string VolumeTable::Write(const std::string &dataDirectory, const std::vect
       const LabelNameTable::Entry *entry = names.Find(value);
       table << id << separator << value << separator
             << Field(entry ? entry->Name : std::string(), format) << separator << volume.Voxels
-            << separator << volume.CubicMillimetres << '\n';
+            << separator << volume.CubicMillimetres;
+      if (subjects)
+      {
+        table << separator << Field(target.Subject, format);
+      }
+      table << '\n';
     }
   }
   const std::string path = dataDirectory + FileName(format);

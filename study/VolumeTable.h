@@ -32,12 +32,16 @@ public:
   {
     std::string ID;
     std::vector<LabelVolume> Volumes;
+    // The subject's name from the study's subjects.tsv, or "".
+    std::string Subject = std::string();
   };
 
   // Returns, in the order given, the label volumes of every target among
   // targetIds whose segmentation pair is present in dataDirectory. A
   // segmentation that cannot be read is left out and its reason added to
-  // problems.
+  // problems, saying so. Each gets its subject's name from the study's
+  // subjects.tsv when the file is there; one that cannot be read adds its
+  // reason to problems and leaves the names empty.
   static std::vector<Target> Measure(const std::string &dataDirectory,
                                      const std::vector<std::string> &targetIds,
                                      std::vector<std::string> &problems);
@@ -45,7 +49,8 @@ public:
   // Writes the table of targets into dataDirectory: a heading line, then
   // one row per target and label other than 0, in the targets' order and
   // increasing label value, with the ID, the label value, its name from
-  // names (empty without one), its voxel count and its volume in mm³. Every
+  // names (empty without one), its voxel count and its volume in mm³, and
+  // when any target has a subject's name, last, that name. Every
   // label that names holds gets a row, with 0 where a target lacks it. The
   // file is written under a hidden name and renamed into place, so a reader
   // sees the old table or the new one, never a part. Returns the path

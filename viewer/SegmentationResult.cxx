@@ -6,8 +6,10 @@
 #include "LabelOverlap.h"
 #include "StudyLayout.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
-#include <sys/stat.h>
+#include <filesystem>
 
 namespace
 {
@@ -27,10 +29,11 @@ std::string GridText(const quilor::GridSize &size)
          std::to_string(size[2]);
 }
 
+// Returns whether something stands at path, following links.
 bool Exists(const std::string &path)
 {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
+  std::error_code ignored;
+  return std::filesystem::exists(path, ignored);
 }
 
 // Returns volume with its voxel axes put in the order and the sense of the
@@ -61,17 +64,17 @@ template <typename T> quilor::Volume<T> Upright(const quilor::Volume<T> &volume,
 bool SegmentationResult::DerivePaths(const std::string &segmentationHeader, std::string &directory,
                                      std::string &imageHeader, std::string &truthHeader)
 {
-  const auto slash = segmentationHeader.find_last_of('/');
-  directory = slash == std::string::npos ? "." : segmentationHeader.substr(0, slash);
-  const std::string name = slash == std::string::npos ? segmentationHeader
-                                                      : segmentationHeader.substr(slash + 1);
+  const std::filesystem::path path(segmentationHeader);
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  directory = folder.string();
+  const std::string name = path.filename().string();
   if (!EndsWith(name, kSegmentationSuffix))
   {
     return false;
   }
   const std::string id = name.substr(0, name.size() - kSegmentationSuffix.size());
-  imageHeader = directory + "/" + id + kImageSuffix;
-  truthHeader = directory + "/" + quilor::kTruthFolder + "/" + id + kSegmentationSuffix;
+  imageHeader = (folder / (id + kImageSuffix)).string();
+  truthHeader = (folder / quilor::kTruthFolder / (id + kSegmentationSuffix)).string();
   return true;
 }
 
@@ -84,12 +87,6 @@ std::string SegmentationResult::SegmentationOf(const std::string &header)
   return header.substr(0, header.size() - kImageSuffix.size()) + kSegmentationSuffix;
 }
 
-/*
- * LoadImages --
- *   Reads the target image and the segmentation and checks that they share
- *   one grid; an image whose segmentation is not there yet gets one of
- *   background only. Returns false with the problem set.
- */
 bool SegmentationResult::LoadImages(const std::string &header)
 {
   *this = SegmentationResult();
@@ -101,16 +98,45 @@ bool SegmentationResult::LoadImages(const std::string &header)
                         kSegmentationSuffix + " or <ID>" + kImageSuffix + ").";
     return false;
   }
+  return this->LoadPair(segmentationHeader, true);
+}
+
+bool SegmentationResult::Load(const std::string &segmentationHeader,
+                              const std::string &imageHeader)
+{
+  *this = SegmentationResult();
+  this->SegmentationPath = segmentationHeader;
+  std::string derivedImage;
+  if (!DerivePaths(segmentationHeader, this->Directory, derivedImage, this->TruthPath))
+  {
+    this->TruthPath.clear();
+  }
+  this->ImagePath = imageHeader;
+  return this->LoadPair(segmentationHeader, false) && this->LoadExtras();
+}
+
+/*
+ * LoadPair --
+ *   Reads the image ImagePath and the segmentation segmentationHeader and
+ *   checks that they share one grid; when segmentationMayBeMissing, an
+ *   image whose segmentation is not there yet gets one of background only.
+ *   Returns false with the problem set.
+ */
+bool SegmentationResult::LoadPair(const std::string &segmentationHeader,
+                                  bool segmentationMayBeMissing)
+{
   try
   {
     const quilor::AnalyzeImage image = quilor::AnalyzeImage::Open(this->ImagePath);
-    if (!Exists(segmentationHeader) && !Exists(quilor::MakeImageFileName(segmentationHeader)))
+    this->Grid = image.Geometry();
+    this->Axes = quilor::NearestWorldAxes(this->Grid);
+    for (int w = 0; w < 3; ++w)
     {
-      this->Axes = quilor::NearestWorldAxes(image.Geometry());
-      for (int w = 0; w < 3; ++w)
-      {
-        this->VoxelSize[w] = image.Geometry().Spacing[this->Axes.Axis[w]];
-      }
+      this->VoxelSize[w] = this->Grid.Spacing[this->Axes.Axis[w]];
+    }
+    if (segmentationMayBeMissing && !Exists(segmentationHeader) &&
+        !Exists(quilor::MakeImageFileName(segmentationHeader)))
+    {
       this->Intensities = Upright(image.ReadIntensities(), this->Axes);
       this->Segmentation = quilor::Volume<std::int32_t>(this->Intensities.Size(), 0);
       this->NoteText = "The image is not segmented yet. ";
@@ -131,11 +157,6 @@ bool SegmentationResult::LoadImages(const std::string &header)
       this->ProblemText = segmentationHeader + ": the segmentation does not lie where its image " +
                           this->ImagePath + " lies: " + difference + ".";
       return false;
-    }
-    this->Axes = quilor::NearestWorldAxes(image.Geometry());
-    for (int w = 0; w < 3; ++w)
-    {
-      this->VoxelSize[w] = image.Geometry().Spacing[this->Axes.Axis[w]];
     }
     this->Intensities = Upright(image.ReadIntensities(), this->Axes);
     this->Segmentation = Upright(labels.ReadLabels(), this->Axes);
@@ -164,24 +185,96 @@ std::array<int, 3> SegmentationResult::StoredVoxel(const std::array<int, 3> &upr
 
 bool SegmentationResult::Load(const std::string &header)
 {
-  if (!this->LoadImages(header))
+  return this->LoadImages(header) && this->LoadExtras();
+}
+
+std::array<double, 3> SegmentationResult::WorldPoint(const std::array<int, 3> &upright) const
+{
+  const std::array<int, 3> stored = this->StoredVoxel(upright);
+  std::array<double, 3> point = this->Grid.Origin;
+  for (int row = 0; row < 3; ++row)
   {
-    return false;
+    for (int column = 0; column < 3; ++column)
+    {
+      point[row] += this->Grid.Direction[row][column] * this->Grid.Spacing[column] * stored[column];
+    }
   }
+  return point;
+}
+
+/*
+ * DirectionLetter --
+ *   The upright axis is the stored axis Axes.Axis[axis], turned round when
+ *   Axes.Flip says so; its direction in the world is that column of the
+ *   header's matrix, and the letter names the world axis with the largest
+ *   component.
+ */
+char SegmentationResult::DirectionLetter(int axis, bool increasing) const
+{
+  static const char kPositive[3] = { 'R', 'A', 'S' };
+  static const char kNegative[3] = { 'L', 'P', 'I' };
+  const int w = std::clamp(axis, 0, 2);
+  const int stored = this->Axes.Axis[w];
+  const double sense = (this->Axes.Flip[w] ? -1.0 : 1.0) * (increasing ? 1.0 : -1.0);
+  int nearest = 0;
+  for (int row = 1; row < 3; ++row)
+  {
+    if (std::fabs(this->Grid.Direction[row][stored]) >
+        std::fabs(this->Grid.Direction[nearest][stored]))
+    {
+      nearest = row;
+    }
+  }
+  return sense * this->Grid.Direction[nearest][stored] >= 0 ? kPositive[nearest]
+                                                            : kNegative[nearest];
+}
+
+double SegmentationResult::Obliquity() const
+{
+  double largest = 0.0;
+  for (int w = 0; w < 3; ++w)
+  {
+    const int stored = this->Axes.Axis[w];
+    double length = 0.0;
+    for (int row = 0; row < 3; ++row)
+    {
+      length += this->Grid.Direction[row][stored] * this->Grid.Direction[row][stored];
+    }
+    const double cosine =
+      length > 0 ? std::fabs(this->Grid.Direction[w][stored]) / std::sqrt(length) : 1.0;
+    largest = std::max(largest, std::acos(std::clamp(cosine, 0.0, 1.0)) * 180.0 / M_PI);
+  }
+  return largest;
+}
+
+/*
+ * LoadExtras --
+ *   Reads the study's label table and the truth, when there; either that
+ *   cannot be used leaves a note. Returns true.
+ */
+bool SegmentationResult::LoadExtras()
+{
   std::string problem;
   if (!this->Table.Read(this->Directory, problem))
   {
     this->NoteText += problem + " ";
   }
-  if (Exists(this->TruthPath))
+  if (!this->TruthPath.empty() && Exists(this->TruthPath))
   {
     try
     {
       const quilor::AnalyzeImage truth = quilor::AnalyzeImage::Open(this->TruthPath);
-      if (truth.Size() != this->Segmentation.Size())
+      // The truth is stored as the image is: its size is compared with the
+      // image's before the axes were put upright.
+      quilor::GridSize stored{};
+      for (int w = 0; w < 3; ++w)
+      {
+        stored[this->Axes.Axis[w]] = this->Intensities.Size()[w];
+      }
+      if (truth.Size() != stored)
       {
         this->NoteText += this->TruthPath + ": the truth's grid (" + GridText(truth.Size()) +
-                          ") is not the segmentation's (" + GridText(this->Segmentation.Size()) +
+                          ") is not the segmentation's (" + GridText(stored) +
                           "); no comparison. ";
       }
       else

@@ -31,6 +31,13 @@ public:
   // that cannot be used leaves a note in Notes() and is not shown.
   bool Load(const std::string &header);
 
+  // Reads the segmentation segmentationHeader over the image imageHeader,
+  // named as the user likes; the truth is sought as for Load when the
+  // segmentation is named <ID>_seg_000.hdr, the label table in the
+  // segmentation's folder. The segmentation must exist. Returns false with
+  // the problem set, as Load does.
+  bool Load(const std::string &segmentationHeader, const std::string &imageHeader);
+
   // Reads the image and the segmentation only (no truth, no label table).
   bool LoadImages(const std::string &header);
 
@@ -57,6 +64,19 @@ public:
   const quilor::WorldAxes &StoredAxes() const { return this->Axes; }
   // Returns the voxel of the files that the upright voxel 'upright' shows.
   std::array<int, 3> StoredVoxel(const std::array<int, 3> &upright) const;
+  // Where the image's header puts its voxels (the stored grid).
+  const quilor::ImageGeometry &Geometry() const { return this->Grid; }
+  // Returns the world point, in millimetres, of the centre of the upright
+  // voxel 'upright', by the image header's voxel-to-world matrix.
+  std::array<double, 3> WorldPoint(const std::array<int, 3> &upright) const;
+  // Returns the letter of the world's direction (R, L, A, P, S or I) that
+  // the upright axis runs nearest to as its index grows ('increasing') or
+  // falls, as the header places it.
+  char DirectionLetter(int axis, bool increasing) const;
+  // Returns the largest angle, in degrees, between an upright axis and the
+  // world axis it is shown along: 0 for a grid stored along the world's
+  // axes, above 0 for an oblique one.
+  double Obliquity() const;
   const LabelNameTable &Names() const { return this->Table; }
 
   // The mean Dice against the truth (see LabelOverlap); -1 without a truth.
@@ -75,6 +95,8 @@ public:
                           std::string &imageHeader, std::string &truthHeader);
 
 private:
+  bool LoadPair(const std::string &segmentationHeader, bool segmentationMayBeMissing);
+  bool LoadExtras();
   void CompareWithTruth();
 
   std::string ProblemText;
@@ -88,6 +110,7 @@ private:
   quilor::Volume<std::int32_t> TruthLabels;
   std::array<double, 3> VoxelSize{ 1, 1, 1 };
   quilor::WorldAxes Axes;
+  quilor::ImageGeometry Grid;
   LabelNameTable Table;
   double Dice = -1;
   int DiceLabels = 0;

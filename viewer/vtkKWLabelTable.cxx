@@ -91,6 +91,11 @@ void vtkKWLabelTable::CreateWidget()
   const std::string toggle = EscapeForBinding(this->MakeObjectMethodCommand(this, "ToggleCallback"));
   this->EvaluateOrReport({ "bind", this->TreeName, "<Double-ButtonPress-1>", toggle });
   this->EvaluateOrReport({ "bind", this->TreeName, "<KeyPress-space>", toggle });
+  this->MenuName = w + ".menu";
+  this->EvaluateOrReport({ "menu", this->MenuName, "-tearoff", "0" });
+  this->EvaluateOrReport(
+    { "bind", this->TreeName, "<ButtonPress-3>",
+      EscapeForBinding(this->MakeObjectMethodCommand(this, "RowMenuCallback")) + " %x %y %X %Y" });
   const std::string buttons = w + ".buttons";
   this->EvaluateOrReport({ "frame", buttons });
   this->EvaluateOrReport({ "button", buttons + ".only", "-text", "Show only selected", "-command",
@@ -326,6 +331,63 @@ void vtkKWLabelTable::ShowOnlySelected()
     const bool wanted = std::find(selected.begin(), selected.end(), row.Value) != selected.end();
     this->SetLabelVisibility(row.Value, wanted ? 1 : 0);
   }
+}
+
+void vtkKWLabelTable::ShowOnlyLabel(std::int32_t value)
+{
+  if (!this->Find(value))
+  {
+    return;
+  }
+  for (const Row &row : std::vector<Row>(this->Rows))
+  {
+    this->SetLabelVisibility(row.Value, row.Value == value ? 1 : 0);
+  }
+}
+
+void vtkKWLabelTable::ToggleLabelCallback(int value)
+{
+  this->SetLabelVisibility(value, !this->GetLabelVisibility(value));
+}
+
+/*
+ * RowMenuCallback --
+ *   Fills the menu for the row under the pointer: show it alone, hide or
+ *   show it, show every label.
+ */
+void vtkKWLabelTable::RowMenuCallback(int x, int y, int rootX, int rootY)
+{
+  if (this->EvaluateWords({ this->TreeName, "identify", "item", std::to_string(x),
+                            std::to_string(y) }) != TCL_OK)
+  {
+    return;
+  }
+  const std::string id = Tcl_GetStringResult(vtkKWApplication::GetMainInterp());
+  if (id.rfind("label", 0) != 0)
+  {
+    return;
+  }
+  const std::int32_t value = static_cast<std::int32_t>(std::stol(id.substr(5)));
+  const Row *row = this->Find(value);
+  if (!row)
+  {
+    return;
+  }
+  this->SelectLabel(value);
+  const std::string number = std::to_string(value);
+  this->EvaluateOrReport({ this->MenuName, "delete", "0", "end" });
+  this->EvaluateOrReport(
+    { this->MenuName, "add", "command", "-label", "Show only this label", "-command",
+      this->MakeObjectMethodCommand(this, "ShowOnlyLabelCallback", { number }) });
+  this->EvaluateOrReport(
+    { this->MenuName, "add", "command", "-label",
+      row->Visible ? "Hide this label" : "Show this label", "-command",
+      this->MakeObjectMethodCommand(this, "ToggleLabelCallback", { number }) });
+  this->EvaluateOrReport({ this->MenuName, "add", "separator" });
+  this->EvaluateOrReport({ this->MenuName, "add", "command", "-label", "Show all", "-command",
+                           this->MakeObjectMethodCommand(this, "ShowAllCallback") });
+  this->EvaluateOrReport(
+    { "tk_popup", this->MenuName, std::to_string(rootX), std::to_string(rootY) });
 }
 
 void vtkKWLabelTable::ShowAll()

@@ -1,8 +1,9 @@
 // The labels of a result in a table: colour, value, name, voxel count,
 // volume in mm³ and, where the truth is known, the Dice of each label, sorted
 // by any column with a click on its heading. Each label's overlay can be
-// hidden and shown again (double click or Space on its row), the selected
-// rows can be shown alone, and every label shown again.
+// hidden and shown again (double click or Space on its row), shown alone
+// (from the menu of its row, on the third button), the selected rows can be
+// shown alone, and every label shown again.
 #ifndef vtkKWLabelTable_h
 #define vtkKWLabelTable_h
 
@@ -61,6 +62,8 @@ public:
   // Shows only the labels of the selected rows; with none selected, nothing
   // changes.
   virtual void ShowOnlySelected();
+  // Shows the label value alone; a value without a row changes nothing.
+  virtual void ShowOnlyLabel(std::int32_t value);
   virtual void ShowAll();
   // Selects the row of value; returns 0 when the table has none.
   virtual int SelectLabel(std::int32_t value);
@@ -74,6 +77,14 @@ public:
   void ToggleCallback();
   void ShowOnlyCallback() { this->ShowOnlySelected(); }
   void ShowAllCallback() { this->ShowAll(); }
+  // Selects the row at pixel (x, y) of the tree and posts its menu at the
+  // screen point (rootX, rootY); outside a row nothing happens.
+  void RowMenuCallback(int x, int y, int rootX, int rootY);
+  void ShowOnlyLabelCallback(int value) { this->ShowOnlyLabel(value); }
+  void ToggleLabelCallback(int value);
+
+  // The menu of a row; "" before Create.
+  const char *GetRowMenuName() const { return this->MenuName.c_str(); }
 
   // The treeview's Tk path name; "" before Create.
   const char *GetTreeName() const { return this->TreeName.c_str(); }
@@ -96,6 +107,7 @@ protected:
   int SortColumn = ValueColumn;
   int SortAscending = 1;
   std::string TreeName;
+  std::string MenuName;
   std::string VisibilityCommand;
 };
 

@@ -32,6 +32,26 @@ const vtkTclClass<Op> &Binding()
           vtkTclVoidMethod<Op, &Op::ShowOnlyCallback> },
         { "ShowAllCallback", 2, {}, "void ShowAllCallback ();",
           vtkTclVoidMethod<Op, &Op::ShowAllCallback> },
+        { "RowMenuCallback", 6, { "int", "int", "int", "int" },
+          "void RowMenuCallback (int x, int y, int rootX, int rootY);",
+          [](Op *op, Tcl_Interp *interp, int, char **argv) {
+            int v[4] = { 0, 0, 0, 0 };
+            for (int n = 0; n < 4; ++n)
+            {
+              if (!vtkTclGetIntArg(argv[2 + n], v[n]))
+              {
+                return vtkTclPassOver;
+              }
+            }
+            op->RowMenuCallback(v[0], v[1], v[2], v[3]);
+            return vtkTclEmptyResult(interp);
+          } },
+        { "ShowOnlyLabelCallback", 3, { "int" }, "void ShowOnlyLabelCallback (int value);",
+          vtkTclIntSetter<Op, &Op::ShowOnlyLabelCallback> },
+        { "ToggleLabelCallback", 3, { "int" }, "void ToggleLabelCallback (int value);",
+          vtkTclIntSetter<Op, &Op::ToggleLabelCallback> },
+        { "GetRowMenuName", 2, {}, "const char *GetRowMenuName ();",
+          vtkTclTextGetter<Op, &Op::GetRowMenuName> },
         { "GetTreeName", 2, {}, "const char *GetTreeName ();",
           vtkTclTextGetter<Op, &Op::GetTreeName> },
       }),

@@ -10,12 +10,15 @@
 #include "vtkKWSliceView.h"
 #include "vtkObjectFactory.h"
 
+#include "SlicePainter.h"
+
 #include <tcl.h>
 
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <utility>
 
 vtkStandardNewMacro(vtkKWSegmentationViewer);
 vtkCxxRevisionMacro(vtkKWSegmentationViewer, "$Revision: 1.0$");
@@ -36,6 +39,11 @@ std::string FileName(const std::string &path)
 
 std::string Format(const char *format, double value)
 {
+  // No "-0.00" for a coordinate a hair below 0.
+  if (std::fabs(value) < 5e-3 && format[1] == '.')
+  {
+    value = 0.0;
+  }
   char text[64];
   std::snprintf(text, sizeof text, format, value);
   return text;
@@ -68,7 +76,7 @@ vtkKWSegmentationViewer::~vtkKWSegmentationViewer()
   }
   for (vtkKWWidget *w : std::initializer_list<vtkKWWidget *>{
          this->MessageLabel, this->ComparisonLabel, this->HoverSwatch, this->HoverLabel,
-         this->HoverFrame, this->ControlFrame, this->LabelTable, this->ViewFrame })
+         this->CursorLabel, this->WindowLevelLabel, this->WindowFrame, this->HoverFrame, this->ControlFrame, this->LabelTable, this->ViewFrame })
   {
     if (w)
     {
@@ -205,6 +213,10 @@ void vtkKWSegmentationViewer::CreateWidget()
   this->MessageLabel->SetParent(this);
   this->MessageLabel->Create();
   this->MessageLabel->SetJustificationToLeft();
+  // The message wraps at the window's width instead of being cut.
+  this->EvaluateWords({ "bind", this->MessageLabel->GetWidgetName(), "<Configure>",
+                        "%W configure -wraplength [expr {%w - 8}]" });
+  this->MessageLabel->SetConfigurationOption("-anchor", "w");
   this->EvaluateWords({ "pack", this->MessageLabel->GetWidgetName(), "-side", "top", "-fill", "x",
                         "-padx", "4", "-pady", "2" });
 
@@ -265,15 +277,37 @@ void vtkKWSegmentationViewer::CreateWidget()
   this->EvaluateWords({ "checkbutton", this->DifferenceButton, "-text",
                         "Show where the segmentation differs from the truth (red: too much, blue: too little, yellow: another label)", "-variable",
                         this->DifferenceVariable, "-command", self + " DifferenceCallback",
-                        "-state", "disabled" });
+                        "-state", "disabled", "-wraplength", "560", "-justify", "left" });
   this->ComparisonLabel = vtkKWLabel::New();
   this->ComparisonLabel->SetParent(this->ControlFrame);
   this->ComparisonLabel->Create();
   this->EvaluateWords({ "pack", this->OpacityScale, "-side", "left" });
+  // The intensity window: its line above its reset, beside the opacity.
+  this->WindowFrame = vtkKWFrame::New();
+  this->WindowFrame->SetParent(this->ControlFrame);
+  this->WindowFrame->Create();
+  const std::string window = this->WindowFrame->GetWidgetName();
+  this->WindowLevelLabel = vtkKWLabel::New();
+  this->WindowLevelLabel->SetParent(this->WindowFrame);
+  this->WindowLevelLabel->Create();
+  this->ResetWindowButton = window + ".reset";
+  this->EvaluateWords({ "button", this->ResetWindowButton, "-text", "Reset window", "-command",
+                        self + " ResetWindowLevelCallback" });
+  this->EvaluateWords({ "pack", this->WindowLevelLabel->GetWidgetName(), "-side", "top", "-anchor",
+                        "w" });
+  this->EvaluateWords({ "pack", this->ResetWindowButton, "-side", "top", "-anchor", "w" });
+  this->EvaluateWords({ "pack", window, "-side", "left", "-padx", "12" });
   this->EvaluateWords(
     { "pack", this->DifferenceButton, "-side", "top", "-anchor", "w", "-padx", "12" });
   this->EvaluateWords({ "pack", this->ComparisonLabel->GetWidgetName(), "-side", "top", "-anchor",
                         "w", "-padx", "14" });
+
+  this->CursorLabel = vtkKWLabel::New();
+  this->CursorLabel->SetParent(this);
+  this->CursorLabel->Create();
+  this->CursorLabel->SetJustificationToLeft();
+  this->EvaluateWords({ "pack", this->CursorLabel->GetWidgetName(), "-side", "top", "-anchor", "w",
+                        "-padx", "4" });
 
   this->HoverFrame = vtkKWFrame::New();
   this->HoverFrame->SetParent(this);
@@ -292,6 +326,8 @@ void vtkKWSegmentationViewer::CreateWidget()
   this->EvaluateWords(
     { "pack", this->HoverLabel->GetWidgetName(), "-side", "left", "-fill", "x", "-expand", "1" });
   this->SetHover("", "");
+  this->ShowCursor();
+  this->ShowWindowLevel(this->Views[0]->GetLevel(), this->Views[0]->GetWindow());
 }
 
 vtkKWSliceView *vtkKWSegmentationViewer::GetSliceView(int index) const
@@ -311,11 +347,16 @@ void vtkKWSegmentationViewer::ShowMessage(const std::string &text, bool problem)
 
 /*
  * LoadSegmentation --
- *   Reads the result, hands its volumes and label colours to the views and
- *   fills the texts. On a failure the views are emptied and the problem is
- *   the message line.
+ *   Empties the views, since they hold the result's buffers, reads the
+ *   result and shows it.
  */
 int vtkKWSegmentationViewer::LoadSegmentation(const char *segmentationHeader)
+{
+  return this->LoadSegmentationWithImage(segmentationHeader, nullptr);
+}
+
+int vtkKWSegmentationViewer::LoadSegmentationWithImage(const char *segmentationHeader,
+                                                       const char *imageHeader)
 {
   if (!this->CheckCreated("LoadSegmentation"))
   {
@@ -325,21 +366,46 @@ int vtkKWSegmentationViewer::LoadSegmentation(const char *segmentationHeader)
   {
     view->SetImageData(nullptr, 0, 0, 0, 1, 1, 1);
   }
-  this->ShowDifference = 0;
-  Tcl_SetVar(vtkKWApplication::GetMainInterp(), this->DifferenceVariable.c_str(), "0",
-             TCL_GLOBAL_ONLY);
-  this->SetHover("", "");
-  bool loaded = false;
   const std::string header = segmentationHeader ? segmentationHeader : "";
+  bool loaded = false;
   try
   {
-    loaded = this->Result.Load(header);
+    loaded = imageHeader ? this->Result.Load(header, imageHeader) : this->Result.Load(header);
   }
   catch (const std::exception &error)
   {
     this->Result = SegmentationResult();
     this->ShowMessage(header + ": the result cannot be shown (" + error.what() + ").", true);
   }
+  return this->ShowResult(header, loaded);
+}
+
+int vtkKWSegmentationViewer::ShowLoadedResult(SegmentationResult result)
+{
+  if (!this->CheckCreated("ShowLoadedResult"))
+  {
+    return 0;
+  }
+  for (vtkKWSliceView *view : this->Views)
+  {
+    view->SetImageData(nullptr, 0, 0, 0, 1, 1, 1);
+  }
+  const bool loaded = result.Problem().empty() && result.Image().VoxelCount() > 0;
+  this->Result = std::move(result);
+  return this->ShowResult(this->Result.SegmentationHeader(), loaded);
+}
+
+/*
+ * ShowResult --
+ *   Hands the result's volumes and label colours to the views and fills
+ *   the texts; when it is not loaded, shows the problem and returns 0.
+ */
+int vtkKWSegmentationViewer::ShowResult(const std::string &header, bool loaded)
+{
+  this->ShowDifference = 0;
+  Tcl_SetVar(vtkKWApplication::GetMainInterp(), this->DifferenceVariable.c_str(), "0",
+             TCL_GLOBAL_ONLY);
+  this->SetHover("", "");
   if (!loaded)
   {
     if (!this->Result.Problem().empty())
@@ -348,6 +414,8 @@ int vtkKWSegmentationViewer::LoadSegmentation(const char *segmentationHeader)
     }
     this->SetTitle(("QUILOR result: " + FileName(header)).c_str());
     this->ShowComparison();
+    this->ShowOrientationLetters();
+    this->ShowCursor();
     return 0;
   }
 
@@ -381,6 +449,12 @@ int vtkKWSegmentationViewer::LoadSegmentation(const char *segmentationHeader)
                      std::to_string(size[0]) + " x " + std::to_string(size[1]) + " x " +
                      std::to_string(size[2]) + " voxels of " + Format("%g", spacing[0]) + " x " +
                      Format("%g", spacing[1]) + " x " + Format("%g", spacing[2]) + " mm.";
+  const double turned = this->Result.Obliquity();
+  if (turned >= 0.05)
+  {
+    info += " The grid is turned by up to " + Format("%.1f", turned) +
+            "\u00b0 from the world's axes; the letters name the nearest directions.";
+  }
   if (!this->Result.Notes().empty())
   {
     info += " " + this->Result.Notes();
@@ -388,7 +462,104 @@ int vtkKWSegmentationViewer::LoadSegmentation(const char *segmentationHeader)
   this->ShowMessage(info, false);
   this->ShowComparison();
   this->ShowLabels();
+  this->ShowOrientationLetters();
+  this->ShowCursor();
+  this->ShowWindowLevel(this->Views[0]->GetLevel(), this->Views[0]->GetWindow());
   return 1;
+}
+
+/*
+ * ShowOrientationLetters --
+ *   A view shows the upright axis AxisAcross to the right and AxisUp
+ *   upwards; each edge gets the letter of the world's direction that the
+ *   header gives the axis running towards it. Without an image, none.
+ */
+void vtkKWSegmentationViewer::ShowOrientationLetters()
+{
+  const bool shown = this->Result.Image().VoxelCount() > 0;
+  for (int v = 0; v < 3; ++v)
+  {
+    if (!shown)
+    {
+      this->Views[v]->SetOrientationLetters("", "", "", "");
+      continue;
+    }
+    const int axis = kViewOrientations[v];
+    const int across = quilor::SlicePainter::AxisAcross(axis);
+    const int up = quilor::SlicePainter::AxisUp(axis);
+    const char letters[4][2] = { { this->Result.DirectionLetter(across, false), 0 },
+                                 { this->Result.DirectionLetter(across, true), 0 },
+                                 { this->Result.DirectionLetter(up, true), 0 },
+                                 { this->Result.DirectionLetter(up, false), 0 } };
+    this->Views[v]->SetOrientationLetters(letters[0], letters[1], letters[2], letters[3]);
+  }
+}
+
+const char *vtkKWSegmentationViewer::GetViewTitle(int index) const
+{
+  return index >= 0 && index < 3 ? this->ViewTitleTexts[index].c_str() : "";
+}
+
+/*
+ * ShowCursor --
+ *   The cursor line describes the cursor's voxel; each view's title gives
+ *   its slice as the files number it: the index along the stored axis
+ *   (i, j or k) that the view cuts across, with that axis's range.
+ */
+void vtkKWSegmentationViewer::ShowCursor()
+{
+  const bool shown = this->Result.Image().VoxelCount() > 0 && this->Views[0];
+  int cursor[3] = { 0, 0, 0 };
+  if (shown)
+  {
+    this->Views[0]->GetCursorPosition(cursor);
+  }
+  const std::array<int, 3> stored = this->Result.StoredVoxel({ cursor[0], cursor[1], cursor[2] });
+  for (int v = 0; v < 3; ++v)
+  {
+    std::string title = kViewTitles[v];
+    if (shown)
+    {
+      const int axis = kViewOrientations[v];
+      const int storedAxis = this->Result.StoredAxes().Axis[axis];
+      title += ": slice " + std::to_string(stored[storedAxis]) + " (" + "ijk"[storedAxis] +
+               " 0\u2013" + std::to_string(this->Result.Image().Size()[axis] - 1) + ")";
+    }
+    this->ViewTitleTexts[v] = title;
+    if (this->ViewTitles[v])
+    {
+      this->ViewTitles[v]->SetText(title.c_str());
+    }
+  }
+  std::string color;
+  this->CursorText = shown ? "Cursor: " + this->Describe(cursor[0], cursor[1], cursor[2], color)
+                           : std::string();
+  if (this->CursorLabel)
+  {
+    this->CursorLabel->SetText(this->CursorText.c_str());
+  }
+}
+
+void vtkKWSegmentationViewer::ShowWindowLevel(double level, double width)
+{
+  this->WindowLevelText = this->Result.Image().VoxelCount() > 0
+                            ? "Window: level " + Format("%.6g", level) + ", width " +
+                                Format("%.6g", width)
+                            : "Window: none";
+  if (this->WindowLevelLabel)
+  {
+    this->WindowLevelLabel->SetText(this->WindowLevelText.c_str());
+  }
+}
+
+void vtkKWSegmentationViewer::ResetWindowLevel()
+{
+  if (!this->Views[0] || this->Result.Image().VoxelCount() == 0)
+  {
+    return;
+  }
+  this->Views[0]->ResetWindowLevel();
+  this->WindowLevelCallback(this->Views[0]->GetLevel(), this->Views[0]->GetWindow());
 }
 
 /*
@@ -477,27 +648,23 @@ void vtkKWSegmentationViewer::SetHover(const std::string &text, const std::strin
 }
 
 /*
- * HoverCallback --
- *   Describes voxel (i, j, k): coordinates, intensity, label value, and the
- *   label's name and colour when the table has them. -1 clears the line.
+ * Describe --
+ *   Voxel (i, j, k) is upright; the text gives the voxel as the files
+ *   number it and its centre's world point, whatever order the views show
+ *   it in.
  */
-void vtkKWSegmentationViewer::HoverCallback(int i, int j, int k)
+std::string vtkKWSegmentationViewer::Describe(int i, int j, int k, std::string &color) const
 {
-  const auto &size = this->Result.Image().Size();
-  if (i < 0 || j < 0 || k < 0 || i >= size[0] || j >= size[1] || k >= size[2] ||
-      this->Result.Labels().VoxelCount() == 0)
-  {
-    this->SetHover("", "");
-    return;
-  }
   const float intensity = this->Result.Image()(i, j, k);
   const std::int32_t label = this->Result.Labels()(i, j, k);
-  // The voxel as the files number it, whatever order the views show it in.
   const std::array<int, 3> stored = this->Result.StoredVoxel({ i, j, k });
+  const std::array<double, 3> world = this->Result.WorldPoint({ i, j, k });
   std::string text = "Voxel (" + std::to_string(stored[0]) + ", " + std::to_string(stored[1]) +
-                     ", " + std::to_string(stored[2]) + ")   intensity " +
-                     Format("%g", intensity) + "   label " + std::to_string(label);
-  std::string color;
+                     ", " + std::to_string(stored[2]) + ")   (" + Format("%.2f", world[0]) +
+                     ", " + Format("%.2f", world[1]) + ", " + Format("%.2f", world[2]) +
+                     ") mm   intensity " + Format("%g", intensity) + "   label " +
+                     std::to_string(label);
+  color.clear();
   if (label != 0)
   {
     if (const LabelNameTable::Entry *entry = this->Result.Names().Find(label))
@@ -521,6 +688,25 @@ void vtkKWSegmentationViewer::HoverCallback(int i, int j, int k)
       }
     }
   }
+  return text;
+}
+
+/*
+ * HoverCallback --
+ *   Describes voxel (i, j, k) in the hover line with its label's colour;
+ *   -1 clears the line.
+ */
+void vtkKWSegmentationViewer::HoverCallback(int i, int j, int k)
+{
+  const auto &size = this->Result.Image().Size();
+  if (i < 0 || j < 0 || k < 0 || i >= size[0] || j >= size[1] || k >= size[2] ||
+      this->Result.Labels().VoxelCount() == 0)
+  {
+    this->SetHover("", "");
+    return;
+  }
+  std::string color;
+  const std::string text = this->Describe(i, j, k, color);
   this->SetHover(text, color);
 }
 
@@ -530,6 +716,7 @@ void vtkKWSegmentationViewer::CursorCallback(int i, int j, int k)
   {
     view->SetCursorPosition(i, j, k);
   }
+  this->ShowCursor();
 }
 
 void vtkKWSegmentationViewer::WindowLevelCallback(double level, double width)
@@ -538,6 +725,7 @@ void vtkKWSegmentationViewer::WindowLevelCallback(double level, double width)
   {
     view->SetWindowLevel(level, width);
   }
+  this->ShowWindowLevel(this->Views[0]->GetLevel(), this->Views[0]->GetWindow());
 }
 
 void vtkKWSegmentationViewer::SetOverlayOpacity(double opacity)

@@ -1,5 +1,6 @@
 #include "vtkKWSegmentationViewerTcl.h"
 
+#include "vtkKWLabelTable.h"
 #include "vtkKWSliceView.h"
 #include "vtkKWTopLevelTcl.h"
 #include "vtkTclMethodForms.h"
@@ -33,6 +34,7 @@ template <auto M> int DoubleSetter(Op *op, Tcl_Interp *interp, int, char **argv)
 }
 
 constexpr char SliceViewName[] = "vtkKWSliceView";
+constexpr char LabelTableName[] = "vtkKWLabelTable";
 
 const vtkTclClass<Op> &Binding()
 {
@@ -53,6 +55,11 @@ const vtkTclClass<Op> &Binding()
                               { "int" },
                               "vtkKWSliceView *GetSliceView (int index);",
                               vtkTclIndexedObjectGetter<Op, &Op::GetSliceView, SliceViewName> },
+                            { "GetLabelTable",
+                              2,
+                              {},
+                              "vtkKWLabelTable *GetLabelTable ();",
+                              vtkTclObjectGetter<Op, &Op::GetLabelTable, LabelTableName> },
                             { "GetMessageText",
                               2,
                               {},
@@ -127,6 +134,21 @@ const vtkTclClass<Op> &Binding()
                               { "int", "int" },
                               "void LabelVisibilityCallback (int value, int visible);",
                               vtkTclIntPairSetter<Op, &Op::LabelVisibilityCallback> },
+                            { "ResetWindowLevelCallback",
+                              2,
+                              {},
+                              "void ResetWindowLevelCallback ();",
+                              vtkTclVoidMethod<Op, &Op::ResetWindowLevelCallback> },
+                            { "GetCursorText",
+                              2,
+                              {},
+                              "const char *GetCursorText ();",
+                              vtkTclTextGetter<Op, &Op::GetCursorText> },
+                            { "GetWindowLevelText",
+                              2,
+                              {},
+                              "const char *GetWindowLevelText ();",
+                              vtkTclTextGetter<Op, &Op::GetWindowLevelText> },
                             { "CloseCallback",
                               2,
                               {},

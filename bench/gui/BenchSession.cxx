@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -55,7 +56,7 @@ std::string BenchSession::Eval(const std::string &script)
 
 bool BenchSession::Choose(const std::string &path, const std::string &count)
 {
-  const std::string folder = path.substr(0, path.rfind('/'));
+  const std::string folder = std::filesystem::path(path).parent_path().string();
   vtkKWFileBrowserWidget *browser = this->Panel->FileBrowser();
   if (!browser->OpenDirectory(folder.c_str()) ||
       !browser->GetFileListTable()->SelectFileName(path.c_str()))

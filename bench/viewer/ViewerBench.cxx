@@ -1,14 +1,15 @@
 // The result viewer on a 1 mm brain-sized study: opening a segmentation
 // with its image and drawing the three views, beside reading the two files
-// alone with the engine's reader; then moving one slice (the redraw of one
-// view).
+// alone with the engine's reader; then moving one slice (the cursor moves in
+// every view, so the three are redrawn with the cursor line and the
+// titles), and dragging the intensity window (three views redrawn).
 //
 // Usage: quilor_viewer_bench [runs] [moves]
 //
 // Writes a 181 x 217 x 181 int16 image and a uint8 segmentation of 116
 // labels (1 mm voxels) into a temporary study. Prints the median of the
 // runs of each, the ratio of opening to reading, and the median and the
-// slowest slice move.
+// slowest slice move and window drag step.
 
 #include "AnalyzeImage.h"
 #include "NiftiImagePointer.h"
@@ -105,7 +106,7 @@ int main(int argc, char **argv)
   vtkKWApplication *app = vtkKWApplication::New();
   EvalIn(interp, "wm withdraw .");
 
-  std::vector<double> reads, opens, slices;
+  std::vector<double> reads, opens, slices, windows;
   std::size_t voxels = 0;
   // The first of each warms the file cache and is left out when there are
   // more runs.
@@ -156,6 +157,14 @@ int main(int argc, char **argv)
         EvalIn(interp, "update idletasks");
         slices.push_back(MillisecondsSince(moveStart));
       }
+      axial->WindowLevelStartCallback(100, 100);
+      for (int move = 0; move < moves; ++move)
+      {
+        const auto dragStart = Clock::now();
+        axial->WindowLevelDragCallback(100 + move % 20, 100 - move % 20);
+        EvalIn(interp, "update idletasks");
+        windows.push_back(MillisecondsSince(dragStart));
+      }
     }
     viewer->Delete();
     EvalIn(interp, "update");
@@ -169,8 +178,11 @@ int main(int argc, char **argv)
   std::printf("  %-50s %9.2f ms %7.2fx   aim: at most 1.5x\n", "viewer opened, three views drawn",
               open, open / read);
   std::printf("  %-50s %9.2f ms (slowest %.2f ms)   aim: under 30 ms\n",
-              "one slice move, axial view redrawn", Median(slices),
+              "one slice move, three views redrawn", Median(slices),
               *std::max_element(slices.begin(), slices.end()));
+  std::printf("  %-50s %9.2f ms (slowest %.2f ms)   aim: under 30 ms\n",
+              "one window drag step, three views redrawn", Median(windows),
+              *std::max_element(windows.begin(), windows.end()));
 
   app->Delete();
   StopTk(interp, true);

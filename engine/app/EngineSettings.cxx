@@ -8,6 +8,8 @@
 #include "SettingsFiles.h"
 #include "SettingsTable.h"
 
+#include <filesystem>
+
 namespace quilor
 {
 
@@ -84,13 +86,8 @@ std::vector<std::string> EngineSettings::SearchPath(const std::string &installed
 
 std::string EngineSettings::DefaultPath()
 {
-  const std::string executable = process::ChildProcess::OwnExecutable();
-  const std::size_t cut = executable.find_last_of('/');
-  if (cut == std::string::npos)
-  {
-    return "";
-  }
-  return executable.substr(0, cut + 1) + kFileName;
+  const std::filesystem::path executable = process::ChildProcess::OwnExecutable();
+  return executable.has_parent_path() ? (executable.parent_path() / kFileName).string() : "";
 }
 
 std::string EngineSettings::Sources() const

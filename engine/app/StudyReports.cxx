@@ -65,7 +65,7 @@ bool StudyReports::WriteStudy()
     VolumeTable::Measure(study_.DataDirectory(), ids, problems);
   for (const std::string &problem : problems)
   {
-    messages_ << kProgram << ": " << problem << " It is left out of the volume table.\n";
+    messages_ << kProgram << ": " << problem << "\n";
   }
   try
   {

@@ -2,6 +2,22 @@
 #ifndef DemoImageFile_h
 #define DemoImageFile_h
 
+// The study library's writer, SegmentationWriter, does not serve here, and
+// its reader, AnalyzeImage, does not either:
+// - the demo writes intensities (int16, and float32 bias fields) as well as
+//   labels, where the study writer writes whole-number labels only;
+// - the demo's atlas labels and truths must not carry the engine's mark,
+//   which the study writer puts in every header it writes: a pair so marked
+//   counts as the engine's own output, and an atlas count set too low would
+//   then let the engine replace an atlas's labels;
+// - the demo makes each grid from an ImageGeometry, where the study writer
+//   copies every grid field from the header of the image it segments;
+// - the demo fills a fresh folder of its own, so the study writer's
+//   replacement in steps, with its lock and its signal handling, has
+//   nothing to guard;
+// - the templates are single gzipped NIfTI-1 files (.nii.gz), which the
+//   study's reader, made for Analyze and NIfTI-1 pairs, rightly refuses.
+
 #include "ImageGeometry.h"
 #include "Volume.h"
 

@@ -57,6 +57,8 @@ std::map<int, std::string> ReadNames(const std::string &path)
   return names;
 }
 
+// Writes text to the file at path, replacing it. Throws EngineError when
+// the file cannot be written.
 void WriteText(const std::string &path, const std::string &text)
 {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

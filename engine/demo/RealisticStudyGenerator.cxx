@@ -133,6 +133,9 @@ Matrix Rotation(double x, double y, double z)
 class Templates
 {
 public:
+  // Reads the head, brain and label templates named in options and makes
+  // the brain mask. Throws EngineError when a template cannot be read or
+  // they do not lie on one axis-aligned grid of 1 mm voxels.
   explicit Templates(const DemoStudyGenerator::Options &options)
   {
     ImageGeometry brainGeometry, labelGeometry;
@@ -175,6 +178,8 @@ public:
   const Volume<float> &Mask(int factor) { return Level(2, factor); }
 
 private:
+  // Returns the head (kind 0), the T2-like head (1) or the mask (2)
+  // averaged over blocks of factor voxels, made on first asking and kept.
   const Volume<float> &Level(int kind, int factor)
   {
     std::unique_ptr<Volume<float>> &level = levels_[{ kind, factor }];
@@ -251,6 +256,8 @@ struct Grid
   GridSize Size{ 0, 0, 0 };
   ImageGeometry Geometry;
 
+  // Returns the physical point, in millimetres, of the voxel (i, j, k),
+  // which need not be whole.
   Point At(double i, double j, double k) const
   {
     const double index[3] = { i * Geometry.Spacing[0], j * Geometry.Spacing[1],

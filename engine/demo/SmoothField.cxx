@@ -17,6 +17,8 @@ struct Span
   double Weight[4];
 };
 
+// Returns the span of the cubic B-spline at position, in millimetres along
+// one axis, for control points spacing millimetres apart.
 Span SpanAt(double position, double spacing)
 {
   const double s = position / spacing;

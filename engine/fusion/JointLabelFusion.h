@@ -53,6 +53,9 @@ public:
   double Beta() const { return beta_; }
 
 protected:
+  // Returns the label index of each voxel of the region by the joint
+  // weights of the atlases, as the class comment says; reports each
+  // finished row of the region to progress.
   Volume<LabelTable::Index> FuseRegion(const AtlasLibrary &library,
                                        const Volume<float> &paddedTarget,
                                        const ParallelLoop::Progress &progress) const override;

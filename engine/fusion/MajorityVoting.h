@@ -20,6 +20,9 @@ public:
   }
 
 protected:
+  // Returns the label index with most votes at each voxel of the region,
+  // the smallest among tied ones; where all atlases agree, their label
+  // without counting. paddedTarget is not looked at.
   Volume<LabelTable::Index> FuseRegion(const AtlasLibrary &library,
                                        const Volume<float> &paddedTarget,
                                        const ParallelLoop::Progress &progress) const override;

@@ -43,6 +43,9 @@ public:
   static float ExpNegative(float x);
 
 protected:
+  // Returns the label index with the largest sum of patch weights at each
+  // voxel of the region, as the class comment says; reports each finished
+  // row of the region to progress.
   Volume<LabelTable::Index> FuseRegion(const AtlasLibrary &library,
                                        const Volume<float> &paddedTarget,
                                        const ParallelLoop::Progress &progress) const override;

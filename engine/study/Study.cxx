@@ -4,8 +4,9 @@
 #include "ImageIDListReader.h"
 #include "StudyLayout.h"
 #include "Trim.h"
+#include "WholeNumber.h"
 
-#include <charconv>
+#include <limits>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,9 +86,8 @@ int Study::ParseAtlasCount(const std::string &text)
 {
   const std::string digits = Trim(text);
   int value = 0;
-  const char *end = digits.data() + digits.size();
-  const auto [stop, error] = std::from_chars(digits.data(), end, value);
-  if (digits.empty() || error != std::errc() || stop != end)
+  if (!ReadWholeNumber(digits, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                       value))
   {
     throw EngineError("The atlas count \"" + text + "\" is not a whole number.");
   }

@@ -105,7 +105,9 @@ TEST_F(RunFeedback, GaugeAndMessageFollowTheProgressLines)
                     this->Probe(this->StatusBarScript()) + "exit 0\n");
   EXPECT_EQ(this->Press(this->List, "2"), this->CommandText(this->List, "2"));
   EXPECT_EQ(this->Status(), Look::Plain("QUILOR is done successfully!"));
-  const std::string running = "Registering atlas 3 of 10 to target 11|1|normal";
+  // The step names no target of the study; with one target its fraction is
+  // the study's.
+  const std::string running = "Registering atlas 3 of 10 to target 11; 0:00 elapsed|1|normal";
   EXPECT_EQ(Lines(ReadText(this->Probes)),
             (std::vector<std::string>{ "40%|" + running, "90%|" + running }));
   // After the run: the panel takes input again, Stop is disabled.
@@ -149,7 +151,8 @@ TEST_F(RunFeedback, StopClickedDuringTheRunStopsTheEngine)
   EXPECT_EQ(this->Status(), Look::Alert("QUILOR was stopped."));
   EXPECT_EQ(ReadText(this->Root + "/cleaned"), "cleaned\n") << "SIGTERM reached the engine";
   EXPECT_EQ(Lines(ReadText(this->Probes)),
-            (std::vector<std::string>{ "|Registering atlas 3 of 10 to target 11|1|normal" }))
+            (std::vector<std::string>{
+              "|Registering atlas 3 of 10 to target 11; 0:00 elapsed|1|normal" }))
     << "an empty gauge, the message, the panel busy and Stop enabled";
   const quilor::RunRecord &record = this->Controls->GetRecord();
   EXPECT_TRUE(record.Outcome.Stopped);
@@ -204,8 +207,8 @@ TEST_F(RunFeedback, KeysAndClicksOnThePanelDuringARunAreDroppedNotReplayed)
   }
   EXPECT_EQ(this->Status(), Look::Plain("QUILOR is done successfully!"));
   EXPECT_EQ(Lines(ReadText(this->Probes)),
-            (std::vector<std::string>{ this->Gui->Window()->GetStatusFrame()->GetWidgetName() }))
-    << "the keyboard focus is off the panel during the run";
+            (std::vector<std::string>{ this->Controls->GetStopButtonName() }))
+    << "the keyboard focus is off the panel, on Stop, during the run";
   EXPECT_EQ(std::string(entry->GetValue()), "2") << "no key reached the entry";
   EXPECT_EQ(Eval("focus"), entry->GetWidgetName()) << "the focus is back";
   vtkKWFileListTable *files = this->Gui->FileBrowser()->GetFileListTable();

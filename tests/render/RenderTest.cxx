@@ -185,14 +185,18 @@ TEST(QualityPageTest, BrowserShowsEveryTargetAndMarksTheFailedOnes)
   };
   const std::string page =
     QualityPage::Write(dir,
-                       { { "t1", volumes(good) }, { "t2", volumes(good) }, { "t3", volumes(shrunk) },
-                         { "t4", {} } },
+                       { { "t1", volumes(good), "sub-01 <pilot>" }, { "t2", volumes(good) },
+                         { "t3", volumes(shrunk) }, { "t4", {} } },
                        names);
   EXPECT_EQ(page, dir + "qc/index.html");
 
   const std::string dom = Output(Chromium(dir + "profile", "--dump-dom file://" + page));
   ASSERT_NE(dom.find("<h1>"), std::string::npos) << "Chromium showed nothing: " << dom;
   EXPECT_NE(dom.find("<section id=\"target-t1\">"), std::string::npos) << dom;
+  EXPECT_NE(dom.find("<h2>t1 <span class=\"subject\">sub-01 &lt;pilot&gt;</span></h2>"),
+            std::string::npos)
+    << dom;
+  EXPECT_NE(dom.find("<h2>t2</h2>"), std::string::npos) << dom;
   EXPECT_NE(dom.find("<section id=\"target-t2\" class=\"look\">"), std::string::npos) << dom;
   EXPECT_NE(dom.find("fewer than half of the atlases were aligned"), std::string::npos);
   EXPECT_NE(dom.find("<section id=\"target-t3\" class=\"look\">"), std::string::npos) << dom;

@@ -117,6 +117,41 @@ TEST(VolumeTableTest, TableHoldsEverySegmentedTargetAndEveryNamedLabel)
             "t1,3,Other,0,0.000\n");
 }
 
+// With the study's subjects.tsv each row ends in its subject's name, in
+// either format, an ID without one giving an empty field; a table that
+// cannot be read is named, and the volumes are written without names.
+TEST(VolumeTableTest, SubjectNamesFromTheSubjectTableStandLast)
+{
+  ScratchDirectory study;
+  const std::string dir = study.Path();
+  WriteLabels(dir + "01_seg_000.hdr", { 2, 1, 1 }, 1.0f, { 4, 4 });
+  WriteLabels(dir + "02_seg_000.hdr", { 2, 1, 1 }, 1.0f, { 4, 0 });
+  ScratchDirectory::WriteFile(dir + "subjects.tsv",
+                              "id\tsubject\trole\tsource\tlabels\n"
+                              "01\tsub-01, ses-2\ttarget\t/scans/a.nii.gz\tn/a\n");
+  std::vector<std::string> problems;
+  const auto targets = VolumeTable::Measure(dir, { "01", "02" }, problems);
+  EXPECT_TRUE(problems.empty());
+  VolumeTable::Write(dir, targets, LabelNameTable(), VolumeTable::Format::Tab);
+  EXPECT_EQ(ScratchDirectory::ReadFile(dir + "volumes.tsv"),
+            "id\tlabel\tname\tvoxels\tvolume_mm3\tsubject\n"
+            "01\t4\t\t2\t2.000\tsub-01, ses-2\n"
+            "02\t4\t\t1\t1.000\t\n");
+  VolumeTable::Write(dir, targets, LabelNameTable(), VolumeTable::Format::Comma);
+  EXPECT_EQ(ScratchDirectory::ReadFile(dir + "volumes.csv"),
+            "id,label,name,voxels,volume_mm3,subject\n"
+            "01,4,,2,2.000,\"sub-01, ses-2\"\n"
+            "02,4,,1,1.000,\n");
+
+  ScratchDirectory::WriteFile(dir + "subjects.tsv", "id\tname\n");
+  const auto unnamed = VolumeTable::Measure(dir, { "01" }, problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("subjects.tsv, line 1"), std::string::npos) << problems[0];
+  VolumeTable::Write(dir, unnamed, LabelNameTable(), VolumeTable::Format::Tab);
+  EXPECT_EQ(ScratchDirectory::ReadFile(dir + "volumes.tsv"),
+            "id\tlabel\tname\tvoxels\tvolume_mm3\n01\t4\t\t2\t2.000\n");
+}
+
 // A segmentation that cannot be read is named and left out; the table of
 // the others replaces the old one, and no hidden file stays behind.
 TEST(VolumeTableTest, UnreadableSegmentationIsNamedAndTheOthersAreWritten)

@@ -471,15 +471,15 @@ TEST(PathLength, FilesBeyondTheLongestPathAreNotUsed)
   ASSERT_EQ(tooLong.size(), kMaxPathLength + 1);
   ASSERT_EQ(access(tooLong.c_str(), R_OK), 0);
 
-  EXPECT_TRUE(quilor::DataFileExists(longest));
+  EXPECT_TRUE(quilor::IsReadableFile(longest));
   EXPECT_EQ(Texts(quilor::ReadImageIDList(longest)), std::vector<std::string>{ "01" });
-  EXPECT_FALSE(quilor::DataFileExists(tooLong));
+  EXPECT_FALSE(quilor::IsReadableFile(tooLong));
   EXPECT_TRUE(quilor::ReadImageIDList(tooLong).empty());
 }
 
-// --- DataFileExists ---------------------------------------------------------------
+// --- IsReadableFile ---------------------------------------------------------------
 
-TEST(DataFileExists, IsTrueForReadableFilesOnly)
+TEST(IsReadableFile, IsTrueForReadableFilesOnly)
 {
   TempDir dir;
   const std::string file = dir.Write("07_cbq_000.hdr", "");
@@ -488,18 +488,18 @@ TEST(DataFileExists, IsTrueForReadableFilesOnly)
   const std::string link = dir.path + "/link.img";
   ASSERT_EQ(symlink(named.c_str(), link.c_str()), 0);
 
-  EXPECT_TRUE(quilor::DataFileExists(file)) << "an empty readable file";
-  EXPECT_FALSE(quilor::DataFileExists(named)) << "a directory bearing a data file's name";
-  EXPECT_FALSE(quilor::DataFileExists(link)) << "a link to a directory";
-  EXPECT_FALSE(quilor::DataFileExists(dir.path + "/07_seg_000.hdr")) << "a missing file";
-  EXPECT_FALSE(quilor::DataFileExists(file + "/")) << "a file taken for a directory";
-  EXPECT_FALSE(quilor::DataFileExists(""));
+  EXPECT_TRUE(quilor::IsReadableFile(file)) << "an empty readable file";
+  EXPECT_FALSE(quilor::IsReadableFile(named)) << "a directory bearing a data file's name";
+  EXPECT_FALSE(quilor::IsReadableFile(link)) << "a link to a directory";
+  EXPECT_FALSE(quilor::IsReadableFile(dir.path + "/07_seg_000.hdr")) << "a missing file";
+  EXPECT_FALSE(quilor::IsReadableFile(file + "/")) << "a file taken for a directory";
+  EXPECT_FALSE(quilor::IsReadableFile(""));
 }
 
 // Read access is asked of the file system, which grants it to the
 // superuser whatever a file's mode, so the check runs in a child process
 // that has given up those rights.
-TEST(DataFileExists, IsFalseForAFileWithoutReadAccess)
+TEST(IsReadableFile, IsFalseForAFileWithoutReadAccess)
 {
   TempDir dir;
   const std::string readable = dir.Write("07_cbq_000.hdr", "header");
@@ -522,11 +522,11 @@ TEST(DataFileExists, IsFalseForAFileWithoutReadAccess)
     {
       _exit(kCannotDropRights);
     }
-    if (!quilor::DataFileExists(readable))
+    if (!quilor::IsReadableFile(readable))
     {
       _exit(kReadableMissed);
     }
-    _exit(quilor::DataFileExists(unreadable) ? kUnreadablePresent : kPassed);
+    _exit(quilor::IsReadableFile(unreadable) ? kUnreadablePresent : kPassed);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -293,7 +294,7 @@ std::string LauncherRun::MakeStudy(const std::string &dir, const std::vector<std
 
 bool LauncherRun::Select(const std::string &path)
 {
-  const std::string dir = path.substr(0, path.rfind('/'));
+  const std::string dir = std::filesystem::path(path).parent_path().string();
   vtkKWFileBrowserWidget *browser = this->Gui->FileBrowser();
   vtkKWFileListTable *table = browser->GetFileListTable();
   if (!browser->OpenDirectory(dir.c_str()) || !table->SelectFileName(path.c_str()))

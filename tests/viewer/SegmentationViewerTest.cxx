@@ -17,6 +17,8 @@
 #include <tk.h>
 
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -33,7 +35,13 @@ vtkKWFrame *Root = nullptr;
 // Background errors are collected instead of shown in a dialog.
 const ::testing::Environment *const Environment =
   ::testing::AddGlobalTestEnvironment(new RootFrameEnvironment(
-    "SegmentationViewerTest", App, Root, "proc bgerror {message} {lappend ::bgerrors $message}"));
+    "SegmentationViewerTest", App, Root, "proc bgerror {message} {lappend ::bgerrors $message}\n"
+    "proc ::t_withText {text w} {\n"
+    "  if {![catch {$w cget -text} t] && $t eq $text} {return $w}\n"
+    "  foreach c [winfo children $w] {\n"
+    "    if {[set found [::t_withText $text $c]] ne {}} {return $found}\n"
+    "  }\n"
+    "}"));
 
 std::string Tk(const std::vector<std::string> &words)
 {
@@ -148,10 +156,10 @@ TEST_F(SegmentationViewerTest, HoverLineNamesTheLabelFromTheTable)
   } cases[] = {
     { 0,
       { 0, 0, 1 },
-      "Voxel (0, 0, 1)   intensity 100   label 1 Precentral_L   truth 1",
+      "Voxel (0, 0, 1)   (0.00, 0.00, 2.00) mm   intensity 100   label 1 Precentral_L   truth 1",
       "#ff0000" },
-    { 1, { 4, 2, 2 }, "Voxel (4, 2, 2)   intensity 224   label 2 Frontal Sup R   truth 2", "" },
-    { 2, { 2, 1, 1 }, "Voxel (2, 1, 1)   intensity 112   label 0   truth 1 Precentral_L", "" },
+    { 1, { 4, 2, 2 }, "Voxel (4, 2, 2)   (-4.00, 2.00, 4.00) mm   intensity 224   label 2 Frontal Sup R   truth 2", "" },
+    { 2, { 2, 1, 1 }, "Voxel (2, 1, 1)   (-2.00, 1.00, 2.00) mm   intensity 112   label 0   truth 1 Precentral_L", "" },
   };
   for (const Case &c : cases)
   {
@@ -177,7 +185,7 @@ TEST_F(SegmentationViewerTest, WithoutATableTheHoverLineGivesValuesOnly)
   std::filesystem::remove(Study + "/labels.tbl");
   std::filesystem::remove(Study + "/label_colors.tbl");
   ASSERT_EQ(Show(Study + "/02_seg_000.hdr"), 1);
-  EXPECT_EQ(HoverOver(0, { 0, 0, 1 }), "Voxel (0, 0, 1)   intensity 100   label 1   truth 1");
+  EXPECT_EQ(HoverOver(0, { 0, 0, 1 }), "Voxel (0, 0, 1)   (0.00, 0.00, 2.00) mm   intensity 100   label 1   truth 1");
 }
 
 // Returns the path of the first checkbutton below 'path'.
@@ -325,6 +333,184 @@ TEST_F(SegmentationViewerTest, LabelTableListsVolumesAndHidesLabels)
   Tk_PhotoGetImage(photo, &block);
   const unsigned char *p = block.pixelPtr + (y - oy) * block.pitch + (x - ox) * block.pixelSize;
   EXPECT_EQ(p[block.offset[0]], p[block.offset[1]]) << "label 1 still painted";
+}
+
+// The letters at each view's edges, the views' slice numbers and the
+// cursor line's millimetres, for NIfTI-1 headers whose sform flips x and z,
+// and one that turns the grid and stores it in sagittal slices.
+TEST_F(SegmentationViewerTest, LettersSlicesAndMillimetresFollowTheHeader)
+{
+  const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  struct Case
+  {
+    const char *Name;
+    std::array<std::array<double, 4>, 3> Sform;
+    // Titles with the cursor at the centre, then after the axial view moves
+    // one slice down and a click on its upright voxel (1, 1).
+    std::array<std::string, 3> Titles;
+    std::array<std::string, 3> MovedTitles;
+    std::string Cursor; // the cursor line's start after the click
+    bool Turned;
+  };
+  const Case cases[] = {
+    // Upright (x, y, z) is stored (4 - x, y, 2 - z); the centre (2, 2, 1)
+    // is stored (2, 2, 1); the click's upright (1, 1, 0) is stored (3, 1,
+    // 2), at 10 - 6, -20 + 3, 30 - 8.
+    { "x and z flipped",
+      { { { -2, 0, 0, 10 }, { 0, 3, 0, -20 }, { 0, 0, -4, 30 } } },
+      { "Axial: slice 1 (k 0\u20132)", "Coronal: slice 2 (j 0\u20133)",
+        "Sagittal: slice 2 (i 0\u20134)" },
+      { "Axial: slice 2 (k 0\u20132)", "Coronal: slice 1 (j 0\u20133)",
+        "Sagittal: slice 3 (i 0\u20134)" },
+      "Cursor: Voxel (3, 1, 2)   (4.00, -17.00, 22.00) mm", false },
+    // k runs to the right, i mostly to the back and j mostly up, turned by
+    // 30 degrees about x: upright (x, y, z) is stored (4 - y, z, x), the
+    // upright grid 3 x 5 x 4 with its centre (1, 2, 2) stored (2, 2, 1);
+    // the click's upright (1, 1, 1) is stored (3, 1, 1), at (1, -3c - s,
+    // -3s + c).
+    { "sagittal and turned",
+      { { { 0, 0, 1, 0 }, { -c, -s, 0, 0 }, { -s, c, 0, 0 } } },
+      { "Axial: slice 2 (j 0\u20133)", "Coronal: slice 2 (i 0\u20134)",
+        "Sagittal: slice 1 (k 0\u20132)" },
+      { "Axial: slice 1 (j 0\u20133)", "Coronal: slice 3 (i 0\u20134)",
+        "Sagittal: slice 1 (k 0\u20132)" },
+      "Cursor: Voxel (3, 1, 1)   (1.00, -3.10, -0.63) mm", true },
+  };
+  const std::array<int, 3> stored{ 5, 4, 3 };
+  const std::vector<double> values(60, 1.0);
+  const char *const expectedLetters[3][4] = {
+    { "L", "R", "A", "P" }, { "L", "R", "S", "I" }, { "P", "A", "S", "I" }
+  };
+  for (const Case &k : cases)
+  {
+    SCOPED_TRACE(k.Name);
+    WriteNiftiPair(Study + "/05_cbq_000.hdr", stored, k.Sform, DT_INT16, values);
+    WriteNiftiPair(Study + "/05_seg_000.hdr", stored, k.Sform, DT_UINT8, values);
+    ASSERT_EQ(Show(Study + "/05_seg_000.hdr"), 1) << Viewer->GetMessageText();
+    for (int v = 0; v < 3; ++v)
+    {
+      vtkKWSliceView *view = Viewer->GetSliceView(v);
+      const std::string canvas = view->GetWidgetName();
+      for (int side = 0; side < 4; ++side)
+      {
+        EXPECT_STREQ(view->GetOrientationLetter(side), expectedLetters[v][side])
+          << "view " << v << " side " << side;
+        EXPECT_EQ(Tk({ canvas, "itemcget", "letter" + std::to_string(side), "-text" }),
+                  expectedLetters[v][side]);
+      }
+      // The right letter stands at the right edge, the top one at the top.
+      const std::string right = Tk({ canvas, "bbox", "letter1" });
+      EXPECT_GT(std::stoi(right), std::stoi(Tk({ "winfo", "width", canvas })) * 3 / 4);
+      const std::string top = Tk({ canvas, "bbox", "letter2" });
+      EXPECT_LT(std::stoi(top.substr(top.find(' ') + 1)), 20);
+      EXPECT_EQ(Viewer->GetViewTitle(v), k.Titles[v]) << "view " << v;
+    }
+    EXPECT_EQ(std::string(Viewer->GetMessageText()).find("turned by up to 30.0\u00b0") !=
+                std::string::npos,
+              k.Turned)
+      << Viewer->GetMessageText();
+
+    vtkKWSliceView *axial = Viewer->GetSliceView(0);
+    axial->MoveSlice(-1);
+    Tk({ "update" });
+    int x = 0, y = 0;
+    const int voxel[3] = { 1, 1, axial->GetSlice() };
+    axial->VoxelToPixel(voxel, &x, &y);
+    Tk({ "event", "generate", axial->GetWidgetName(), "<ButtonPress-1>", "-x", std::to_string(x),
+         "-y", std::to_string(y) });
+    Tk({ "update" });
+    int cursor[3];
+    Viewer->GetSliceView(2)->GetCursorPosition(cursor);
+    EXPECT_EQ(std::vector<int>(cursor, cursor + 3), std::vector<int>(voxel, voxel + 3));
+    EXPECT_EQ(std::string(Viewer->GetCursorText()).rfind(k.Cursor, 0), 0u)
+      << Viewer->GetCursorText();
+    for (int v = 0; v < 3; ++v)
+    {
+      EXPECT_EQ(Viewer->GetViewTitle(v), k.MovedTitles[v]) << "view " << v;
+    }
+    Viewer->Delete();
+    Viewer = nullptr;
+  }
+}
+
+// The window's line follows a drag with Control and the first button in
+// any view, every view takes the same window, and Reset window brings back
+// the one the viewer opened with.
+TEST_F(SegmentationViewerTest, WindowLineFollowsADragAndResets)
+{
+  ASSERT_EQ(Show(Study + "/02_seg_000.hdr"), 1) << Viewer->GetMessageText();
+  vtkKWSliceView *coronal = Viewer->GetSliceView(1);
+  const double level = coronal->GetLevel(), width = coronal->GetWindow();
+  const std::string opened = Viewer->GetWindowLevelText();
+  char expected[128];
+  std::snprintf(expected, sizeof expected, "Window: level %.6g, width %.6g", level, width);
+  EXPECT_EQ(opened, expected);
+
+  const std::string canvas = coronal->GetWidgetName();
+  // The state's bits: 4 Control, 256 the first button.
+  Tk({ "event", "generate", canvas, "<Control-ButtonPress-1>", "-x", "20", "-y", "20",
+       "-state", "4" });
+  Tk({ "event", "generate", canvas, "<Motion>", "-x", "60", "-y", "10", "-state", "260" });
+  Tk({ "update" });
+  EXPECT_DOUBLE_EQ(coronal->GetWindow(), width + 40 * width / 200);
+  EXPECT_DOUBLE_EQ(coronal->GetLevel(), level - 10 * width / 200);
+  for (int v : { 0, 2 })
+  {
+    EXPECT_DOUBLE_EQ(Viewer->GetSliceView(v)->GetWindow(), coronal->GetWindow());
+    EXPECT_DOUBLE_EQ(Viewer->GetSliceView(v)->GetLevel(), coronal->GetLevel());
+  }
+  std::snprintf(expected, sizeof expected, "Window: level %.6g, width %.6g", coronal->GetLevel(),
+                coronal->GetWindow());
+  EXPECT_EQ(std::string(Viewer->GetWindowLevelText()), expected);
+  // The drag did not move the cursor, as a plain click would.
+  int cursor[3];
+  coronal->GetCursorPosition(cursor);
+  EXPECT_EQ(std::vector<int>(cursor, cursor + 3),
+            std::vector<int>({ kSize[0] / 2, kSize[1] / 2, kSize[2] / 2 }));
+
+  const std::string reset = Tk({ "::t_withText", "Reset window", Viewer->GetWidgetName() });
+  ASSERT_NE(reset, "");
+  Tk({ reset, "invoke" });
+  Tk({ "update" });
+  EXPECT_EQ(std::string(Viewer->GetWindowLevelText()), opened);
+  for (int v = 0; v < 3; ++v)
+  {
+    EXPECT_DOUBLE_EQ(Viewer->GetSliceView(v)->GetWindow(), width);
+    EXPECT_DOUBLE_EQ(Viewer->GetSliceView(v)->GetLevel(), level);
+  }
+}
+
+// The third button on a row of the label table opens its menu: "Show only
+// this label" leaves that label alone in every view, "Show all" brings the
+// others back.
+TEST_F(SegmentationViewerTest, RowMenuShowsOnlyThisLabel)
+{
+  ASSERT_EQ(Show(Study + "/02_seg_000.hdr"), 1) << Viewer->GetMessageText();
+  vtkKWLabelTable *table = Viewer->GetLabelTable();
+  const std::string tree = table->GetTreeName();
+  Tk({ tree, "see", "label2" });
+  Tk({ "update" });
+  const std::string box = Tk({ tree, "bbox", "label2" });
+  ASSERT_NE(box, "");
+  const int x = std::stoi(box) + 5, y = std::stoi(box.substr(box.find(' ') + 1)) + 3;
+  Tk({ "event", "generate", tree, "<ButtonPress-3>", "-x", std::to_string(x), "-y",
+       std::to_string(y), "-rootx", "0", "-rooty", "0" });
+  Tk({ "update" });
+  const std::string menu = table->GetRowMenuName();
+  EXPECT_EQ(Tk({ tree, "selection" }), "label2");
+  EXPECT_EQ(Tk({ menu, "entrycget", "0", "-label" }), "Show only this label");
+  EXPECT_EQ(Tk({ menu, "entrycget", "1", "-label" }), "Hide this label");
+  Tk({ menu, "invoke", "0" });
+  Tk({ menu, "unpost" });
+  Tk({ "update" });
+  for (int v = 0; v < 3; ++v)
+  {
+    EXPECT_EQ(Viewer->GetSliceView(v)->GetLabelVisibility(1), 0);
+    EXPECT_EQ(Viewer->GetSliceView(v)->GetLabelVisibility(2), 1);
+  }
+  Tk({ menu, "invoke", "Show all" });
+  Tk({ "update" });
+  EXPECT_EQ(Viewer->GetSliceView(0)->GetLabelVisibility(1), 1);
 }
 
 TEST_F(SegmentationViewerTest, FilesThatCannotBeShownGiveAMessage)

@@ -9,6 +9,7 @@
 #include "vtkObjectFactory.h"
 #include "vtkTclUtil.h"
 #include "vtkWeakPointer.h"
+#include "vtksys/SystemTools.hxx"
 
 #include <algorithm>
 #include <cerrno>
@@ -353,24 +354,7 @@ vtkKWWindowBase *vtkKWApplication::GetNthWindow(int rank) const
 const char *vtkKWApplication::GetInstallationDirectory()
 {
   const char *exe = Tcl_GetNameOfExecutable();
-  std::string dir = exe ? exe : "";
-  for (char &c : dir)
-  {
-    if (c == '\\')
-    {
-      c = '/';
-    }
-  }
-  std::string::size_type slash = dir.rfind('/');
-  if (slash == std::string::npos)
-  {
-    dir.clear();
-  }
-  else
-  {
-    dir.erase(slash == 0 ? 1 : slash);
-  }
-  this->InstallationDirectory = dir;
+  this->InstallationDirectory = vtksys::SystemTools::GetFilenamePath(exe ? exe : "");
   return this->InstallationDirectory.c_str();
 }
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <tcl.h>
 #include <utility>
@@ -371,12 +372,8 @@ std::string vtkKWFileBrowserUtilities::JoinPath(const std::string &dir, const st
 
 std::string vtkKWFileBrowserUtilities::GetParentPath(const std::string &path)
 {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos || slash == 0)
-  {
-    return "/";
-  }
-  return path.substr(0, slash);
+  const std::string parent = std::filesystem::path(path).parent_path().string();
+  return parent.empty() ? "/" : parent;
 }
 
 std::string vtkKWFileBrowserUtilities::GetBaseName(const std::string &path)

@@ -75,6 +75,20 @@ void vtkKWSliceView::CreateWidget()
   this->EvaluateWords({ this->WidgetName, "create", "image", "0", "0", "-anchor", "nw", "-image",
                         this->PhotoName, "-tags", "slice" });
 
+  // Each letter is a shadow item ("shadowN", one pixel lower right) under
+  // its own ("letterN").
+  for (int side = 0; side < 4; ++side)
+  {
+    for (const char *kind : { "shadow", "letter" })
+    {
+      const bool shadow = kind[0] == 's';
+      this->EvaluateWords({ this->WidgetName, "create", "text", "0", "0", "-text",
+                            this->Letters[side], "-fill", shadow ? "black" : LetterColor,
+                            "-font", "TkHeadingFont", "-tags",
+                            kind + std::to_string(side) });
+    }
+  }
+
   const std::string self = EscapePercent(this->GetTclName());
   const std::pair<const char *, std::string> bindings[] = {
     { "<Configure>", "ConfigureCallback %w %h" },
@@ -84,6 +98,8 @@ void vtkKWSliceView::CreateWidget()
     { "<Leave>", "LeaveCallback" },
     { "<ButtonPress-3>", "WindowLevelStartCallback %x %y" },
     { "<B3-Motion>", "WindowLevelDragCallback %x %y" },
+    { "<Control-ButtonPress-1>", "WindowLevelStartCallback %x %y" },
+    { "<Control-B1-Motion>", "WindowLevelDragCallback %x %y" },
     { "<Button-4>", "MoveSlice 1" },
     { "<Button-5>", "MoveSlice -1" },
     { "<Key-Up>", "MoveSlice 1" },
@@ -283,6 +299,7 @@ void vtkKWSliceView::ResetWindowLevel()
   const auto window = quilor::SlicePainter::RobustWindow(this->Image, count);
   this->Level = window[0];
   this->Width = window[1];
+  this->ScheduleRender();
 }
 
 std::size_t vtkKWSliceView::VoxelIndex(int i, int j, int k) const
@@ -317,7 +334,52 @@ void vtkKWSliceView::UpdateGeometry()
   {
     this->EvaluateWords({ this->WidgetName, "coords", "slice", std::to_string(this->OffsetX),
                           std::to_string(this->OffsetY) });
+    this->PlaceLetters();
   }
+}
+
+/*
+ * PlaceLetters --
+ *   Puts each letter 4 pixels inside the middle of its edge of the canvas,
+ *   with its shadow one pixel below and to the right.
+ */
+void vtkKWSliceView::PlaceLetters()
+{
+  const int inset = 4, w = this->ViewWidth, h = this->ViewHeight;
+  const int x[4] = { inset, w - inset, w / 2, w / 2 };
+  const int y[4] = { h / 2, h / 2, inset, h - inset };
+  const char *const anchors[4] = { "w", "e", "n", "s" };
+  for (int side = 0; side < 4; ++side)
+  {
+    for (int shadow = 1; shadow >= 0; --shadow)
+    {
+      const std::string tag = (shadow ? "shadow" : "letter") + std::to_string(side);
+      this->EvaluateWords({ this->WidgetName, "coords", tag, std::to_string(x[side] + shadow),
+                            std::to_string(y[side] + shadow) });
+      this->EvaluateWords({ this->WidgetName, "itemconfigure", tag, "-anchor", anchors[side],
+                            "-text", this->Letters[side] });
+      this->EvaluateWords({ this->WidgetName, "raise", tag });
+    }
+  }
+}
+
+void vtkKWSliceView::SetOrientationLetters(const char *left, const char *right, const char *top,
+                                           const char *bottom)
+{
+  const char *const letters[4] = { left, right, top, bottom };
+  for (int side = 0; side < 4; ++side)
+  {
+    this->Letters[side] = letters[side] ? letters[side] : "";
+  }
+  if (this->Created)
+  {
+    this->PlaceLetters();
+  }
+}
+
+const char *vtkKWSliceView::GetOrientationLetter(int side) const
+{
+  return side >= 0 && side < 4 ? this->Letters[side].c_str() : "";
 }
 
 int vtkKWSliceView::PixelToVoxel(int x, int y, int ijk[3]) const

@@ -13,8 +13,9 @@
 //
 // Mouse and keys: a click or a drag with the first button moves the cursor
 // (and so the slices of linked views); the wheel, the arrow keys and
-// Page Up/Down move through the slices; a drag with the third button changes
-// the window (right: wider, up: brighter). The wheel with Control, or + and
+// Page Up/Down move through the slices; a drag with the third button, or with
+// the first button and Control, changes the window (right: wider, up:
+// brighter). The wheel with Control, or + and
 // -, zooms about the pointer; a drag with the middle button, or with the
 // first button and Shift, moves the zoomed slice; 0 or Home shows it whole.
 
@@ -115,6 +116,22 @@ public:
   // is zoomed out of sight; -1, -1 without a volume.
   void VoxelToPixel(const int ijk[3], int *x, int *y) const;
 
+  // The letters drawn at the middle of the view's edges, naming the world's
+  // direction that lies there (such as "R" at the right edge of an axial
+  // view); "" draws none at that edge. The sides are numbered as below.
+  enum
+  {
+    LeftSide = 0,
+    RightSide = 1,
+    TopSide = 2,
+    BottomSide = 3
+  };
+  virtual void SetOrientationLetters(const char *left, const char *right, const char *top,
+                                     const char *bottom);
+  const char *GetOrientationLetter(int side) const;
+  // The colour of the letters, drawn over a black shadow.
+  static constexpr const char *LetterColor = "#ffb000";
+
   // The photo image drawn into; "" before Create.
   const char *GetPhotoName() const { return this->PhotoName.c_str(); }
 
@@ -163,6 +180,8 @@ protected:
   // Recomputes the photo's size, its place in the canvas and the pixel to
   // voxel maps from the view's size and the volume.
   void UpdateGeometry();
+  // Puts the letters' canvas items at the edges of the canvas.
+  void PlaceLetters();
   std::size_t VoxelIndex(int i, int j, int k) const;
   void ScheduleRender();
   static void RenderWhenIdle(void *clientData);
@@ -196,6 +215,7 @@ protected:
   std::array<double, 2> Centre{ quilor::SlicePainter::kMiddle, quilor::SlicePainter::kMiddle };
   std::vector<std::uint8_t> Pixels;
 
+  std::array<std::string, 4> Letters;
   std::string PhotoName;
   std::string HoverCommand;
   std::string CursorCommand;

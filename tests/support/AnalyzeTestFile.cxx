@@ -1,3 +1,4 @@
+// Analyze 7.5 headers and voxels for tests, written byte by byte.
 #include "AnalyzeTestFile.h"
 
 #include "ScratchDirectory.h"

@@ -1,9 +1,11 @@
+// A fresh scratch directory for a test, removed with its contents.
 #include "ScratchDirectory.h"
+
+#include "TestFiles.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace quilor
@@ -11,7 +13,7 @@ namespace quilor
 
 ScratchDirectory::ScratchDirectory()
 {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quilor-engine-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "quilor-test-XXXXXX").string();
   if (!mkdtemp(pattern.data()))
   {
     throw std::runtime_error("cannot make a scratch directory");
@@ -56,8 +58,7 @@ std::map<std::string, std::string> ScratchDirectory::Snapshot() const
 
 std::string ScratchDirectory::ReadFile(const std::string &path)
 {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return ReadText(path);
 }
 
 void ScratchDirectory::WriteFile(const std::string &path, const std::string &bytes)
