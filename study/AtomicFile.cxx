@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quilor
@@ -41,8 +42,18 @@ void AtomicFile::Write(const std::string &path, const std::string &bytes, const 
   const std::string hidden =
     (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(getpid())))
       .string();
+  struct stat old;
+  const bool replacing = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   const int fd = open(hidden.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  int failure = fd < 0 ? errno : WriteAll(fd, bytes);
+  int failure = fd < 0 ? errno : 0;
+  if (failure == 0 && replacing && fchmod(fd, old.st_mode & 07777) != 0)
+  {
+    failure = errno;
+  }
+  if (failure == 0)
+  {
+    failure = WriteAll(fd, bytes);
+  }
   if (fd >= 0)
   {
     if (failure == 0 && fsync(fd) != 0)

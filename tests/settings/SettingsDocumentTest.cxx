@@ -133,6 +133,15 @@ TEST(SettingsDocumentTest, SaveMakesTheFolderAndWritesThroughALink)
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(ScratchDirectory::ReadFile(kept), "# kept\nthreads = 3\n");
 
+  // A file kept private stays private.
+  chmod(kept.c_str(), 0600);
+  linked.Set("threads", "4");
+  linked.Save();
+  struct stat status;
+  ASSERT_EQ(stat(kept.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(ScratchDirectory::ReadFile(kept), "# kept\nthreads = 4\n");
+
   // A folder that cannot be written leaves the file as it was.
   if (geteuid() != 0)
   {

@@ -75,7 +75,7 @@ TEST(SettingsMenu, OpensTheDialogOnTheSelectedStudy)
   EXPECT_NE(contents.find("This study's settings (the folder of the selected ID list) disabled"),
             std::string::npos)
     << contents;
-  Eval("event generate " + dialog + " <Escape>; update");
+  Eval("focus -force " + dialog + "; update; event generate " + dialog + " <Escape>; update");
   EXPECT_EQ(ShownDialog(), "");
 
   // With the study's ID list selected, its file can be chosen.
@@ -91,7 +91,8 @@ TEST(SettingsMenu, OpensTheDialogOnTheSelectedStudy)
   contents = Contents(dialog);
   EXPECT_NE(contents.find("File: " + study + "/QUILOR_command.conf"), std::string::npos)
     << contents;
-  Eval("event generate " + dialog + " <Escape>; update");
+  // The window manager's close control closes it too.
+  Eval("eval [wm protocol " + dialog + " WM_DELETE_WINDOW]; update");
   EXPECT_EQ(ShownDialog(), "");
   gui->Delete();
 }

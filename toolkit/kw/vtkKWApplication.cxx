@@ -8,8 +8,8 @@
 #include "vtkKWWindowBase.h"
 #include "vtkObjectFactory.h"
 #include "vtkTclUtil.h"
-#include "vtksys/SystemTools.hxx"
 #include "vtkWeakPointer.h"
+#include "vtksys/SystemTools.hxx"
 
 #include <algorithm>
 #include <cerrno>

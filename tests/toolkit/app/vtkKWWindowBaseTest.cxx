@@ -497,7 +497,7 @@ TEST_F(HelpTextTest, WithoutXdgOpenTheReadmeIsShownToReadAndCopy)
   Eval(text + " yview moveto 1; update");
   EXPECT_NE(Eval("lindex [" + text + " yview] 0"), "0.0");
   // Escape hides it; Help Topics shows it again, at the start.
-  Eval("event generate " + text + " <Escape>; update");
+  Eval("focus -force " + text + "; update; event generate " + text + " <Escape>; update");
   EXPECT_FALSE(this->App->GetHelpWindow()->IsMapped());
   EXPECT_EQ(this->HelpText(), text);
   EXPECT_EQ(Eval("lindex [" + text + " yview] 0"), "0.0");
