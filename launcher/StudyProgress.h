@@ -94,7 +94,7 @@ public:
   // "1:05", "12:00", "2:03:04" for 'seconds' (rounded down).
   static std::string FormatDuration(double seconds);
 
-  // The target 'ID' (added when it is not one of the run's), for tests.
+  // What the run said of the target 'id', or null when it said nothing.
   const Target *Find(const std::string &id) const;
 
 private:
