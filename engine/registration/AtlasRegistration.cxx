@@ -84,7 +84,8 @@ constexpr double kHeadLevelSpacing = 4.0;
 constexpr double kHeadClosingRadius = 8.0;
 constexpr double kHeadMargin = 4.0;
 // Turns of the head, in degrees about the x, y and z axes, that the rigid
-// search starts from at the coarsest level, and its iterations each.
+// search starts from at the coarsest level, and its iterations each (no
+// more than the settings' iterations).
 constexpr double kStartingTurns[][3] = { { 0, 0, 0 },   { 0, 0, 30 },  { 0, 0, -30 },
                                          { 0, 0, 60 },  { 0, 0, -60 }, { 30, 0, 0 },
                                          { -30, 0, 0 }, { 0, 30, 0 },  { 0, -30, 0 } };
@@ -488,7 +489,7 @@ AffineTransform::Pointer RegisterAffine(const AtlasRegistration::Settings &setti
     try
     {
       value = RegisterLevel(settings, fixed, fixed.Levels.front(), moving.Levels.front(),
-                            rigid.GetPointer(), kTurnIterations);
+                            rigid.GetPointer(), std::min(kTurnIterations, settings.Iterations));
     }
     catch (const itk::ExceptionObject &)
     {
