@@ -1,5 +1,6 @@
-// realistic_benchmark <voxel size mm> <atlases> [tuning | judging] [--short] [--keep-all]
-//                     [--fusions]
+// realistic_benchmark <voxel size mm> <atlases> [tuning | judging] [--short]
+//                     [--affine] [--no-elastix] [--pairs] [--conditions=a,b]
+//                     [--keep-all] [--fusions]
 //
 // Makes the realistic demo study (whole heads, one target per condition:
 // bias and noise, another contrast, thick slices, oblique and flipped
@@ -16,12 +17,19 @@
 // The study is the judging set unless told otherwise: defaults are chosen
 // on the tuning set and judged here on the other, never on the same one.
 // --short keeps the affine column alone, without elastix: a pass of seconds
-// that keeps the benchmark working. --keep-all keeps every atlas that the
-// engine aligned, whatever its similarity (the not-aligned rule left out), to
-// measure the registration itself; --fusions adds, for the affine+deformable
-// atlases, the Dice of each fusion method (majority, patch, joint) on the
-// same warped atlases. "s/pair" is the mean wall seconds of one pair's
-// registration and resampling, on one thread.
+// that keeps the benchmark working. --affine leaves out the deformable
+// column, --no-elastix the elastix one, and --pairs prints a line for every
+// atlas-target pair of the engine's columns before the not-aligned rule
+// that compares a target's atlases: its similarity, the affine stage's
+// determinant, the Dice of that atlas's labels alone and why it was left
+// out, if it was: what the rule is chosen on. --conditions=a,b draws only
+// those conditions' targets.
+// --keep-all keeps every atlas that the engine aligned, whatever its
+// similarity (the not-aligned rule left out), to measure the registration
+// itself; --fusions adds, for the affine+deformable atlases, the Dice of each
+// fusion method (majority, patch, joint) on the same warped atlases. "s/pair"
+// is the mean wall seconds of one pair's registration and resampling, on one
+// thread.
 
 #include "AtlasLibrary.h"
 #include "AtlasSet.h"
@@ -104,18 +112,36 @@ void PrintCell(const Cell &cell, int atlasCount)
 int Run(int argc, char **argv)
 {
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  const bool isShort = std::find(arguments.begin(), arguments.end(), "--short") != arguments.end();
-  const bool keepAll =
-    std::find(arguments.begin(), arguments.end(), "--keep-all") != arguments.end();
-  const bool allFusions =
-    std::find(arguments.begin(), arguments.end(), "--fusions") != arguments.end();
-  for (const char *option : { "--short", "--keep-all", "--fusions" })
-    arguments.erase(std::remove(arguments.begin(), arguments.end(), option), arguments.end());
+  auto option = [&](const char *name) {
+    const bool given = std::find(arguments.begin(), arguments.end(), name) != arguments.end();
+    arguments.erase(std::remove(arguments.begin(), arguments.end(), name), arguments.end());
+    return given;
+  };
+  const bool isShort = option("--short");
+  const bool affineOnly = isShort || option("--affine");
+  const bool noElastix = isShort || option("--no-elastix");
+  const bool pairLines = option("--pairs");
+  const bool keepAll = option("--keep-all");
+  const bool allFusions = option("--fusions");
+  std::vector<std::string> only;
+  for (auto given = arguments.begin(); given != arguments.end();)
+  {
+    if (given->rfind("--conditions=", 0) != 0)
+    {
+      ++given;
+      continue;
+    }
+    std::stringstream list(given->substr(13));
+    for (std::string name; std::getline(list, name, ',');)
+      only.push_back(name);
+    given = arguments.erase(given);
+  }
   if (arguments.size() < 2 || arguments.size() > 3 ||
       (arguments.size() == 3 && arguments[2] != "tuning" && arguments[2] != "judging"))
   {
     std::cerr << "Usage: realistic_benchmark <voxel size mm> <atlases> [tuning | judging] "
-                 "[--short] [--keep-all] [--fusions]\n";
+                 "[--short] [--affine] [--no-elastix] [--pairs] [--conditions=a,b] "
+                 "[--keep-all] [--fusions]\n";
     return 2;
   }
   const int voxelSize = std::max(1, std::atoi(arguments[0].c_str()));
@@ -129,6 +155,7 @@ int Run(int argc, char **argv)
   quilor::DemoStudyGenerator::Options options = quilor::DemoStudyGenerator::DefaultOptions();
   options.Realistic = true;
   options.VoxelSize = voxelSize;
+  options.Conditions = only;
   options.Seed = tuning ? quilor::RealisticStudyGenerator::kTuningSeed
                         : quilor::RealisticStudyGenerator::kJudgingSeed;
   const fs::path folder = scratch / "study";
@@ -149,7 +176,7 @@ int Run(int argc, char **argv)
   const std::vector<Volume<float>> &images = atlases.Images;
   const std::vector<Volume<std::int32_t>> &labels = atlases.Labels;
   const std::vector<ImageGeometry> &geometries = atlases.Geometries;
-  const bool withElastix = !isShort && quilor::ElastixPipeline::Available();
+  const bool withElastix = !noElastix && quilor::ElastixPipeline::Available();
   if (withElastix)
   {
     for (int a = 0; a < atlasCount; ++a)
@@ -198,21 +225,39 @@ int Run(int argc, char **argv)
       quilor::AnalyzeImage::Open((folder / "truth" / (target.ID + "_seg_000.hdr")).string())
         .ReadLabels();
     std::vector<Cell> row(3);
-    for (std::size_t m = 0; m < (isShort ? 1u : 2u); ++m)
+    for (std::size_t m = 0; m < (affineOnly ? 1u : 2u); ++m)
     {
       AtlasRegistration::Settings settings = defaults.Registration;
       settings.Stages = modes[m];
       if (keepAll)
         settings.LeastSimilarity = -std::numeric_limits<double>::infinity();
       const auto start = std::chrono::steady_clock::now();
+      const std::shared_ptr<const AtlasRegistration::Prepared> prepared =
+        AtlasRegistration::Prepare(settings, { image, geometry });
       std::vector<AtlasRegistration::Result> results(atlasCount);
       std::vector<double> pairSeconds(atlasCount);
       quilor::ParallelLoop::Run(atlasCount, 0, [&](std::size_t a, unsigned) {
         const auto pairStart = std::chrono::steady_clock::now();
-        results[a] = AtlasRegistration::Register(settings, { image, geometry },
-                                                 { images[a], geometries[a] }, labels[a]);
+        results[a] =
+          AtlasRegistration::Register(settings, *prepared, { images[a], geometries[a] }, labels[a]);
         pairSeconds[a] = Since(pairStart);
       });
+      std::vector<double> alone(atlasCount, 0.0);
+      if (pairLines)
+      {
+        for (int a = 0; a < atlasCount; ++a)
+          if (results[a].Aligned)
+            alone[a] = quilor::LabelOverlap::MeanDice(results[a].Labels, truth);
+      }
+      AtlasRegistration::LeaveOutPoorMatches(settings, results);
+      for (int a = 0; pairLines && a < atlasCount; ++a)
+      {
+        std::printf("pair %-15s %-17s atlas %02d: similarity %6.3f det %5.3f alone %5.3f "
+                    "%5.1f s%s%s\n",
+                    conditions[target.ID].c_str(), m ? "affine+deformable" : "affine", a + 1,
+                    results[a].Similarity, results[a].VolumeScale, alone[a], pairSeconds[a],
+                    results[a].Aligned ? "" : ", left out: ", results[a].Problem.c_str());
+      }
       Warped warped;
       for (AtlasRegistration::Result &result : results)
       {

@@ -110,7 +110,8 @@ struct PairFigures
 
 // Prints the line of a target: mean, least and most similarity, and mean
 // and least Dice, for none and affine, and how many pairs fall below the
-// default least similarity after the affine stage.
+// default least share of the target's best similarity after the affine
+// stage.
 void PrintSimilarityLine(const std::string &motion, const std::string &target,
                          const std::vector<PairFigures> &pairs, bool withTruth)
 {
@@ -118,6 +119,10 @@ void PrintSimilarityLine(const std::string &motion, const std::string &target,
   const double least =
     AtlasRegistration::DefaultLeastSimilarity(AtlasRegistration::Metric::MutualInformation);
   int below = 0;
+  double best = 0.0;
+  for (const PairFigures &pair : pairs)
+    if (std::isfinite(pair.Similarity[1]))
+      best = std::max(best, pair.Similarity[1]);
   for (int stage = 0; stage < 2; ++stage)
   {
     double sum = 0, low = 1e300, high = -1e300, dice = 0, lowDice = 1;
@@ -129,7 +134,7 @@ void PrintSimilarityLine(const std::string &motion, const std::string &target,
       high = std::max(high, value);
       dice += pair.Dice[stage] / pairs.size();
       lowDice = std::min(lowDice, pair.Dice[stage]);
-      if (stage == 1 && !(pair.Similarity[stage] >= least))
+      if (stage == 1 && !(pair.Similarity[stage] > 0.0 && pair.Similarity[stage] >= least * best))
         ++below;
     }
     std::printf(" | %6.3f %6.3f %6.3f", sum, low, high);
@@ -155,8 +160,8 @@ void PrintSimilarityTable(const quilor::DemoStudyGenerator::Options &options, in
     "Similarity of each atlas-target pair at the identity (none) and after the "
     "affine stage: its mutual information as a share of the target's own, -1 for too "
     "little overlap; and the Dice of that atlas's labels alone. The "
-    "last column counts pairs below the default least similarity %.2f after the "
-    "affine stage.\n",
+    "last column counts pairs below the default least share %.2f of the target's best "
+    "similarity after the affine stage.\n",
     AtlasRegistration::DefaultLeastSimilarity(AtlasRegistration::Metric::MutualInformation));
   std::printf("%-17s %-6s | %-34s | %-34s | %s\n", "motion", "target", "none", "affine", "below");
   std::printf("%-17s %-6s | %6s %6s %6s %6s %6s | %6s %6s %6s %6s %6s |\n", "", "", "mean", "least",

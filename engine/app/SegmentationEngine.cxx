@@ -123,6 +123,7 @@ struct AtlasVolumes
 /*
  * AlignAtlases --
  *   Registers every atlas to target t of study on the settings' threads,
+ *   leaves out those that failed beside the best (LeaveOutPoorMatches),
  *   writes the similarity line and fills alignment. Returns the library of
  *   the atlases that were aligned, or null after saying that none could be.
  *   Throws EngineError naming target and atlas when a registration fails
@@ -142,14 +143,24 @@ std::unique_ptr<AtlasLibrary> AlignAtlases(const Study &study, std::size_t t,
   progress.Start("Registration",
                  "Aligning " + std::to_string(atlasCount) + " atlases to image " + target.ID);
   std::vector<AtlasRegistration::Result> results(atlasCount);
+  std::shared_ptr<const AtlasRegistration::Prepared> prepared;
+  try
+  {
+    prepared = AtlasRegistration::Prepare(settings.Registration, { image, geometry });
+  }
+  catch (const EngineError &error)
+  {
+    throw EngineError(target.Image.HeaderPath() + ": preparing image " + target.ID +
+                      " for registration failed: " + error.what());
+  }
   ParallelLoop::Run(
     atlasCount, settings.Threads,
     [&](std::size_t atlas, unsigned) {
       try
       {
         results[atlas] = AtlasRegistration::Register(
-          settings.Registration, { image, geometry },
-          { atlases.Images[atlas], atlases.Geometries[atlas] }, atlases.Labels[atlas]);
+          settings.Registration, *prepared, { atlases.Images[atlas], atlases.Geometries[atlas] },
+          atlases.Labels[atlas]);
       }
       catch (const EngineError &error)
       {
@@ -160,6 +171,7 @@ std::unique_ptr<AtlasLibrary> AlignAtlases(const Study &study, std::size_t t,
     },
     [&](double fraction) { progress.Progress(fraction); });
   progress.End();
+  AtlasRegistration::LeaveOutPoorMatches(settings.Registration, results);
 
   std::vector<Volume<float>> alignedImages;
   std::vector<Volume<std::int32_t>> alignedLabels;

@@ -11,20 +11,35 @@
 #include "LibraryText.h"
 
 #include <itkAffineTransform.h>
+#include <itkBinaryBallStructuringElement.h>
+#include <itkBinaryDilateImageFilter.h>
+#include <itkBinaryFillholeImageFilter.h>
+#include <itkBinaryMorphologicalClosingImageFilter.h>
+#include <itkBinaryThresholdImageFilter.h>
 #include <itkCenteredTransformInitializer.h>
 #include <itkCompositeTransform.h>
+#include <itkConnectedComponentImageFilter.h>
 #include <itkConjugateGradientLineSearchOptimizerv4.h>
 #include <itkCorrelationImageToImageMetricv4.h>
+#include <itkEuler3DTransform.h>
 #include <itkImage.h>
+#include <itkImageMaskSpatialObject.h>
+#include <itkImageRegionConstIteratorWithIndex.h>
 #include <itkImageRegistrationMethodv4.h>
 #include <itkLinearInterpolateImageFunction.h>
 #include <itkMattesMutualInformationImageToImageMetricv4.h>
 #include <itkMultiThreaderBase.h>
+#include <itkOtsuMultipleThresholdsImageFilter.h>
 #include <itkRegistrationParameterScalesFromPhysicalShift.h>
+#include <itkRelabelComponentImageFilter.h>
 #include <itkResampleImageFilter.h>
+#include <itkShrinkImageFilter.h>
+#include <itkSmoothingRecursiveGaussianImageFilter.h>
+#include <vnl/algo/vnl_determinant.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <new>
 #include <string>
@@ -43,63 +58,221 @@ using Metric = itk::ImageToImageMetricv4<Image, Image>;
 using AffineTransform = itk::AffineTransform<double, kDimension>;
 using CompositeTransform = itk::CompositeTransform<double, kDimension>;
 
-// Voxels of the target sampled by the metric while optimising: about
-// kAffineSamples of them, but at least kLeastAffineShare of the image.
-constexpr double kAffineSamples = 50000.0;
-constexpr double kLeastAffineShare = 0.05;
+// Points of the target sampled by the metric while optimising the affine
+// stage: kAffineSamples inside the target's head at every level.
+constexpr double kAffineSamples = 20000.0;
 constexpr int kSamplingSeed = 121;
+constexpr unsigned kHistogramBins = 32;
 // Mutual information of a target with itself, in nats, below which it holds
 // nothing to align to.
 constexpr double kLeastOwnInformation = 1e-3;
+// The head is found, and the final similarity measured, on the pyramid's
+// level whose voxels come nearest this size, in mm, from below.
+constexpr double kHeadLevelSpacing = 4.0;
+// The head's outline is closed over this radius, mm, and the target's mask
+// widened by this margin, mm, so that the metric sees the head's edge.
+constexpr double kHeadClosingRadius = 8.0;
+constexpr double kHeadMargin = 4.0;
+// Turns of the head, in degrees about the x, y and z axes, that the rigid
+// search starts from at the coarsest level, and its iterations each (no
+// more than the settings' iterations).
+constexpr double kStartingTurns[][3] = { { 0, 0, 0 },   { 0, 0, 30 },  { 0, 0, -30 },
+                                         { 0, 0, 60 },  { 0, 0, -60 }, { 30, 0, 0 },
+                                         { -30, 0, 0 }, { 0, 30, 0 },  { 0, -30, 0 } };
+constexpr int kTurnIterations = 30;
+constexpr double kPi = 3.14159265358979323846;
 
-// Returns the intensities of volume, clamped to their IntensityRange so that a
-// few outliers do not stretch the metric's histogram, as an ITK image.
-Image::Pointer ToItkClamped(const Volume<float> &volume, const ImageGeometry &geometry)
+using MaskImage = itk::Image<unsigned char, kDimension>;
+using ComponentImage = itk::Image<std::uint32_t, kDimension>;
+using Mask = itk::ImageMaskSpatialObject<kDimension>;
+using Point = Image::PointType;
+
+// Returns a new image object that shares the voxels of image: pairs on
+// several threads each give ITK's pipeline an object of their own.
+template <typename ItkImage> typename ItkImage::Pointer Share(const ItkImage &image)
+{
+  typename ItkImage::Pointer copy = ItkImage::New();
+  copy->CopyInformation(&image);
+  copy->SetRegions(image.GetLargestPossibleRegion());
+  copy->SetPixelContainer(
+    const_cast<typename ItkImage::PixelContainer *>(image.GetPixelContainer()));
+  return copy;
+}
+
+// Returns the intensities of volume as an ITK image, mapped onto 0..1 from
+// the low end of the core of their IntensityRange (the range without its
+// margins) to the high end of the range: the dark outliers and an image's
+// negative values (a z-scored one's) go, a small structure brighter than
+// the rest keeps its contrast, and a few hot voxels do not stretch the
+// metric's histogram.
+Image::Pointer Normalised(const Volume<float> &volume, const ImageGeometry &geometry)
 {
   Image::Pointer image = ToItk<Image>(volume, geometry);
   std::vector<float> values = volume.Values();
   const IntensityRange range = IntensityRange::Of(values);
+  const float low = range.Low + (range.High - range.Low) *
+                                  static_cast<float>(IntensityRange::kMargin /
+                                                     (1.0 + 2.0 * IntensityRange::kMargin));
+  const float width = std::max(range.High - low, std::numeric_limits<float>::min());
   float *voxel = image->GetBufferPointer();
   std::transform(voxel, voxel + volume.VoxelCount(), voxel,
-                 [&](float value) { return range.Clamp(value); });
+                 [&](float value) { return std::clamp((value - low) / width, 0.0f, 1.0f); });
   return image;
+}
+
+// Returns image smoothed and shrunk by shrink along every axis (sigma half
+// a shrunk voxel less half a voxel, as ITK's registration pyramid does).
+Image::Pointer Shrunk(const Image::Pointer &image, unsigned shrink)
+{
+  if (shrink == 1)
+  {
+    return image;
+  }
+  using Smoothing = itk::SmoothingRecursiveGaussianImageFilter<Image, Image>;
+  Smoothing::Pointer smoothing = Smoothing::New();
+  smoothing->SetInput(image);
+  Smoothing::SigmaArrayType sigmas;
+  for (unsigned axis = 0; axis < kDimension; ++axis)
+  {
+    sigmas[axis] = 0.5 * (shrink - 1) * image->GetSpacing()[axis];
+  }
+  smoothing->SetSigmaArray(sigmas);
+  using Shrink = itk::ShrinkImageFilter<Image, Image>;
+  Shrink::Pointer shrinking = Shrink::New();
+  shrinking->SetInput(smoothing->GetOutput());
+  shrinking->SetShrinkFactors(shrink);
+  shrinking->Update();
+  Image::Pointer shrunk = shrinking->GetOutput();
+  shrunk->DisconnectPipeline();
+  return shrunk;
+}
+
+// Returns the head in image: voxels above Otsu's lowest threshold, the largest
+// component of them, closed over kHeadClosingRadius, its holes filled and
+// widened by margin mm. Empty when nothing stands above the threshold.
+MaskImage::Pointer HeadMask(const Image::Pointer &image, double margin)
+{
+  const float *voxel = image->GetBufferPointer();
+  const std::size_t count = image->GetLargestPossibleRegion().GetNumberOfPixels();
+  const auto [darkest, brightest] = std::minmax_element(voxel, voxel + count);
+  if (*darkest == *brightest)
+  {
+    MaskImage::Pointer none = MaskImage::New();
+    none->CopyInformation(image);
+    none->SetRegions(image->GetLargestPossibleRegion());
+    none->Allocate(true);
+    return none;
+  }
+  // Three classes by Otsu's rule, the darkest the background: one
+  // threshold would split a head whose fluid is bright (T2) inside it.
+  using Otsu = itk::OtsuMultipleThresholdsImageFilter<Image, MaskImage>;
+  Otsu::Pointer otsu = Otsu::New();
+  otsu->SetInput(image);
+  otsu->SetNumberOfHistogramBins(128);
+  otsu->SetNumberOfThresholds(2);
+  otsu->Update();
+  using Above = itk::BinaryThresholdImageFilter<Image, MaskImage>;
+  Above::Pointer above = Above::New();
+  above->SetInput(image);
+  above->SetLowerThreshold(static_cast<float>(otsu->GetThresholds()[0]));
+  above->SetUpperThreshold(std::numeric_limits<float>::max());
+  above->SetInsideValue(1);
+  above->SetOutsideValue(0);
+  using Components = itk::ConnectedComponentImageFilter<MaskImage, ComponentImage>;
+  Components::Pointer components = Components::New();
+  components->SetInput(above->GetOutput());
+  using Relabel = itk::RelabelComponentImageFilter<ComponentImage, ComponentImage>;
+  Relabel::Pointer relabel = Relabel::New();
+  relabel->SetInput(components->GetOutput());
+  using Largest = itk::BinaryThresholdImageFilter<ComponentImage, MaskImage>;
+  Largest::Pointer largest = Largest::New();
+  largest->SetInput(relabel->GetOutput());
+  largest->SetLowerThreshold(1);
+  largest->SetUpperThreshold(1);
+  largest->SetInsideValue(1);
+  largest->SetOutsideValue(0);
+
+  auto ball = [&](double radius) {
+    using Ball = itk::BinaryBallStructuringElement<unsigned char, kDimension>;
+    Ball element;
+    Ball::SizeType size;
+    for (unsigned axis = 0; axis < kDimension; ++axis)
+    {
+      size[axis] = static_cast<itk::SizeValueType>(
+        std::max(0.0, std::round(radius / image->GetSpacing()[axis])));
+    }
+    element.SetRadius(size);
+    element.CreateStructuringElement();
+    return element;
+  };
+  using Closing = itk::BinaryMorphologicalClosingImageFilter<
+    MaskImage, MaskImage, itk::BinaryBallStructuringElement<unsigned char, kDimension>>;
+  Closing::Pointer closing = Closing::New();
+  closing->SetInput(largest->GetOutput());
+  closing->SetKernel(ball(kHeadClosingRadius));
+  closing->SetForegroundValue(1);
+  closing->SafeBorderOn();
+  using Fill = itk::BinaryFillholeImageFilter<MaskImage>;
+  Fill::Pointer fill = Fill::New();
+  fill->SetInput(closing->GetOutput());
+  fill->SetForegroundValue(1);
+  fill->FullyConnectedOn();
+  MaskImage::Pointer head;
+  if (margin > 0)
+  {
+    using Dilate =
+      itk::BinaryDilateImageFilter<MaskImage, MaskImage,
+                                   itk::BinaryBallStructuringElement<unsigned char, kDimension>>;
+    Dilate::Pointer dilate = Dilate::New();
+    dilate->SetInput(fill->GetOutput());
+    dilate->SetKernel(ball(margin));
+    dilate->SetForegroundValue(1);
+    dilate->Update();
+    head = dilate->GetOutput();
+  }
+  else
+  {
+    fill->Update();
+    head = fill->GetOutput();
+  }
+  head->DisconnectPipeline();
+  return head;
+}
+
+// Returns the physical centres of the voxels of mask that are set.
+std::vector<Point> MaskPoints(const MaskImage &mask)
+{
+  std::vector<Point> points;
+  itk::ImageRegionConstIteratorWithIndex<MaskImage> voxel(&mask, mask.GetLargestPossibleRegion());
+  for (; !voxel.IsAtEnd(); ++voxel)
+  {
+    if (voxel.Get())
+    {
+      Point point;
+      mask.TransformIndexToPhysicalPoint(voxel.GetIndex(), point);
+      points.push_back(point);
+    }
+  }
+  return points;
 }
 
 Metric::Pointer MakeMetric(AtlasRegistration::Metric kind)
 {
+  Metric::Pointer metric;
   if (kind == AtlasRegistration::Metric::Correlation)
   {
-    return itk::CorrelationImageToImageMetricv4<Image, Image>::New().GetPointer();
+    metric = itk::CorrelationImageToImageMetricv4<Image, Image>::New().GetPointer();
   }
-  auto metric = itk::MattesMutualInformationImageToImageMetricv4<Image, Image>::New();
-  metric->SetNumberOfHistogramBins(32);
-  return metric.GetPointer();
-}
-
-// Gives registration levels pyramid levels, each shrunk by half the one
-// before it and smoothed in proportion, and a metric that samples about
-// samples voxels of the target, but at least leastShare of them.
-template <typename Registration>
-void SetPyramid(Registration &registration, int levels, double samples, double leastShare)
-{
-  typename Registration::ShrinkFactorsArrayType shrink;
-  typename Registration::SmoothingSigmasArrayType sigmas;
-  shrink.SetSize(static_cast<unsigned>(levels));
-  sigmas.SetSize(static_cast<unsigned>(levels));
-  for (int level = 0; level < levels; ++level)
+  else
   {
-    shrink[level] = 1u << (levels - 1 - level);
-    sigmas[level] = 0.5 * (shrink[level] - 1);
+    auto mattes = itk::MattesMutualInformationImageToImageMetricv4<Image, Image>::New();
+    mattes->SetNumberOfHistogramBins(kHistogramBins);
+    metric = mattes.GetPointer();
   }
-  registration.SetNumberOfLevels(static_cast<unsigned>(levels));
-  registration.SetShrinkFactorsPerLevel(shrink);
-  registration.SetSmoothingSigmasPerLevel(sigmas);
-  registration.SetSmoothingSigmasAreSpecifiedInPhysicalUnits(false);
-  registration.SetMetricSamplingStrategy(Registration::MetricSamplingStrategyEnum::RANDOM);
-  const double voxels = static_cast<double>(
-    registration.GetFixedImage()->GetLargestPossibleRegion().GetNumberOfPixels());
-  registration.SetMetricSamplingPercentage(std::clamp(samples / voxels, leastShare, 1.0));
-  registration.MetricSamplingReinitializeSeed(kSamplingSeed);
+  // Gradients are taken where the samples fall, not over whole images.
+  metric->SetUseMovingImageGradientFilter(false);
+  metric->SetUseFixedImageGradientFilter(false);
+  return metric;
 }
 
 // Returns the pyramid levels that fit the image: the coarsest keeps at least
@@ -121,25 +294,102 @@ int FittingLevels(const Image &image, int wanted)
   return levels;
 }
 
-AffineTransform::Pointer RegisterAffine(const AtlasRegistration::Settings &settings,
-                                        const Image::Pointer &fixed, const Image::Pointer &moving)
-{
-  AffineTransform::Pointer affine = AffineTransform::New();
-  using Initializer = itk::CenteredTransformInitializer<AffineTransform, Image, Image>;
-  Initializer::Pointer initializer = Initializer::New();
-  initializer->SetTransform(affine);
-  initializer->SetFixedImage(fixed);
-  initializer->SetMovingImage(moving);
-  initializer->MomentsOn();
-  initializer->InitializeTransform();
+} // namespace
 
-  using Registration = itk::ImageRegistrationMethodv4<Image, Image, AffineTransform>;
-  Registration::Pointer registration = Registration::New();
+// An image on every level of its pyramid, coarsest first, the finest the
+// image itself, and its head.
+struct AtlasRegistration::Prepared
+{
+  std::vector<Image::Pointer> Levels;
+  MaskImage::Pointer Head; // on the head level, widened for a target
+  Point Centre; // of the head
+  std::size_t HeadVoxels = 0;
+  // A target's: the centres of its head's voxels, where the final
+  // similarity is measured, and its own information there.
+  std::vector<Point> Samples;
+  double OwnInformation = 0.0;
+};
+
+namespace
+{
+
+using Prepared = AtlasRegistration::Prepared;
+
+// Returns image made ready on levels pyramid levels, its head widened by
+// margin mm.
+std::shared_ptr<Prepared> PrepareImage(const AtlasRegistration::Placed<float> &placed,
+                                       int wantedLevels, double margin)
+{
+  auto prepared = std::make_shared<Prepared>();
+  const Image::Pointer image = Normalised(placed.Voxels, placed.Geometry);
+  const int levels = FittingLevels(*image, wantedLevels);
+  for (int level = 0; level < levels; ++level)
+  {
+    prepared->Levels.push_back(Shrunk(image, 1u << (levels - 1 - level)));
+  }
+  // The head level: the coarsest whose voxels are no larger than
+  // kHeadLevelSpacing along every axis, else the finest.
+  const Image::Pointer *headLevel = &prepared->Levels.back();
+  for (const Image::Pointer &level : prepared->Levels)
+  {
+    const auto spacing = level->GetSpacing();
+    if (*std::max_element(spacing.Begin(), spacing.End()) <= kHeadLevelSpacing + 1e-6)
+    {
+      headLevel = &level;
+      break;
+    }
+  }
+  prepared->Head = HeadMask(*headLevel, margin);
+  const std::vector<Point> points = MaskPoints(*prepared->Head);
+  prepared->HeadVoxels = points.size();
+  prepared->Centre.Fill(0.0);
+  for (const Point &point : points)
+  {
+    for (unsigned axis = 0; axis < kDimension; ++axis)
+    {
+      prepared->Centre[axis] += point[axis] / static_cast<double>(points.size());
+    }
+  }
+  return prepared;
+}
+
+// Returns a spatial object of the mask of prepared, of its own.
+Mask::Pointer HeadObject(const Prepared &prepared)
+{
+  Mask::Pointer mask = Mask::New();
+  mask->SetImage(Share(*prepared.Head));
+  mask->Update();
+  return mask;
+}
+
+// Returns the share of the target's head voxels at the level of fixed
+// that the mask of fixed holds, at least a small one.
+double MaskShare(const Prepared &fixed, const Image &level)
+{
+  const double voxels = static_cast<double>(level.GetLargestPossibleRegion().GetNumberOfPixels());
+  const double headVoxels = static_cast<double>(fixed.HeadVoxels) * fixed.Head->GetSpacing()[0] *
+                            fixed.Head->GetSpacing()[1] * fixed.Head->GetSpacing()[2] /
+                            (level.GetSpacing()[0] * level.GetSpacing()[1] * level.GetSpacing()[2]);
+  return std::clamp(headVoxels / voxels, 0.01, 1.0);
+}
+
+// Runs registration of transform (in place) from level fixedLevel of
+// fixed to the image movingLevel, on one level, sampling about
+// kAffineSamples points in the target's head, and returns the metric's
+// last value (smaller for a better match).
+template <typename Transform>
+double RegisterLevel(const AtlasRegistration::Settings &settings, const Prepared &fixed,
+                     const Image::Pointer &fixedLevel, const Image::Pointer &movingLevel,
+                     Transform *transform, int iterations)
+{
+  using Registration = itk::ImageRegistrationMethodv4<Image, Image, Transform>;
+  typename Registration::Pointer registration = Registration::New();
   const Metric::Pointer metric = MakeMetric(settings.Similarity);
+  metric->SetFixedImageMask(HeadObject(fixed));
   using Optimizer = itk::ConjugateGradientLineSearchOptimizerv4Template<double>;
   Optimizer::Pointer optimizer = Optimizer::New();
   using Scales = itk::RegistrationParameterScalesFromPhysicalShift<Metric>;
-  Scales::Pointer scales = Scales::New();
+  typename Scales::Pointer scales = Scales::New();
   scales->SetMetric(metric);
   scales->SetTransformForward(true);
   optimizer->SetScalesEstimator(scales);
@@ -148,37 +398,116 @@ AffineTransform::Pointer RegisterAffine(const AtlasRegistration::Settings &setti
   optimizer->SetLowerLimit(0);
   optimizer->SetUpperLimit(2);
   optimizer->SetEpsilon(0.2);
-  optimizer->SetNumberOfIterations(static_cast<itk::SizeValueType>(settings.Iterations));
+  optimizer->SetNumberOfIterations(static_cast<itk::SizeValueType>(iterations));
   optimizer->SetMinimumConvergenceValue(1e-6);
   optimizer->SetConvergenceWindowSize(10);
 
-  registration->SetFixedImage(fixed);
-  registration->SetMovingImage(moving);
+  registration->SetFixedImage(Share(*fixedLevel));
+  registration->SetMovingImage(movingLevel);
   registration->SetMetric(metric);
   registration->SetOptimizer(optimizer);
-  registration->SetInitialTransform(affine);
+  registration->SetInitialTransform(transform);
   registration->InPlaceOn();
-  SetPyramid(*registration, FittingLevels(*fixed, settings.Levels), kAffineSamples,
-             kLeastAffineShare);
+  registration->SetNumberOfLevels(1);
+  typename Registration::ShrinkFactorsArrayType shrink;
+  shrink.SetSize(1);
+  shrink[0] = 1;
+  registration->SetShrinkFactorsPerLevel(shrink);
+  typename Registration::SmoothingSigmasArrayType sigmas;
+  sigmas.SetSize(1);
+  sigmas[0] = 0.0;
+  registration->SetSmoothingSigmasPerLevel(sigmas);
+  registration->SetMetricSamplingStrategy(Registration::MetricSamplingStrategyEnum::REGULAR);
+  const double voxels =
+    static_cast<double>(fixedLevel->GetLargestPossibleRegion().GetNumberOfPixels());
+  registration->SetMetricSamplingPercentage(
+    std::clamp(kAffineSamples / (voxels * MaskShare(fixed, *fixedLevel)), 1e-6, 1.0));
+  registration->MetricSamplingReinitializeSeed(kSamplingSeed);
   registration->Update();
+  return optimizer->GetCurrentMetricValue();
+}
+
+// Returns the affine transform that maps the target fixed onto the atlas
+// moving: the best of a short rigid search from each of kStartingTurns at
+// the coarsest level, about the target's head centre and taking it to the
+// atlas's, then refined as an affine transform from the coarsest level to
+// the finest.
+AffineTransform::Pointer RegisterAffine(const AtlasRegistration::Settings &settings,
+                                        const Prepared &fixed, const Prepared &moving)
+{
+  using Rigid = itk::Euler3DTransform<double>;
+  Rigid::Pointer best;
+  double bestValue = std::numeric_limits<double>::infinity();
+  for (const auto &turn : kStartingTurns)
+  {
+    Rigid::Pointer rigid = Rigid::New();
+    rigid->SetCenter(fixed.Centre);
+    rigid->SetRotation(turn[0] * kPi / 180.0, turn[1] * kPi / 180.0, turn[2] * kPi / 180.0);
+    Rigid::OutputVectorType shift;
+    for (unsigned axis = 0; axis < kDimension; ++axis)
+    {
+      shift[axis] = moving.Centre[axis] - fixed.Centre[axis];
+    }
+    rigid->SetTranslation(shift);
+    double value = std::numeric_limits<double>::infinity();
+    try
+    {
+      value = RegisterLevel(settings, fixed, fixed.Levels.front(), moving.Levels.front(),
+                            rigid.GetPointer(), std::min(kTurnIterations, settings.Iterations));
+    }
+    catch (const itk::ExceptionObject &)
+    {
+      // A start that leaves the atlas's head is no candidate.
+      continue;
+    }
+    if (std::isfinite(value) && value < bestValue)
+    {
+      bestValue = value;
+      best = rigid;
+    }
+  }
+  if (!best)
+  {
+    itkGenericExceptionMacro("No valid points: every start left the image");
+  }
+  AffineTransform::Pointer affine = AffineTransform::New();
+  affine->SetCenter(best->GetCenter());
+  affine->SetMatrix(best->GetMatrix());
+  affine->SetTranslation(best->GetTranslation());
+  const std::size_t levels = std::min(fixed.Levels.size(), moving.Levels.size());
+  for (std::size_t level = 0; level < levels; ++level)
+  {
+    RegisterLevel(settings, fixed, fixed.Levels[fixed.Levels.size() - levels + level],
+                  moving.Levels[moving.Levels.size() - levels + level], affine.GetPointer(),
+                  settings.Iterations);
+  }
   return affine;
 }
 
-// Returns the similarity of moving under transform to fixed over every voxel
-// of fixed, larger for a better match; minus infinity when too few voxels
-// overlap.
+// Returns the similarity of moving under transform to the target fixed at
+// the target's samples, larger for a better match; minus infinity when
+// fewer than a quarter of them fall on moving.
 double Similarity(AtlasRegistration::Metric kind, const Image::Pointer &fixed,
-                  const Image::Pointer &moving, CompositeTransform *transform)
+                  const std::vector<Point> &samples, const Image::Pointer &moving,
+                  CompositeTransform *transform)
 {
   const Metric::Pointer metric = MakeMetric(kind);
+  using PointSet = Metric::FixedSampledPointSetType;
+  PointSet::Pointer points = PointSet::New();
+  points->GetPoints()->Reserve(samples.size());
+  for (std::size_t index = 0; index < samples.size(); ++index)
+  {
+    points->SetPoint(index, samples[index]);
+  }
   metric->SetFixedImage(fixed);
   metric->SetMovingImage(moving);
   metric->SetMovingTransform(transform);
+  metric->SetFixedSampledPointSet(points);
+  metric->SetUseSampledPointSet(true);
   metric->Initialize();
   const double value = metric->GetValue();
   const itk::SizeValueType valid = metric->GetNumberOfValidPoints();
-  const itk::SizeValueType all = fixed->GetLargestPossibleRegion().GetNumberOfPixels();
-  if (!std::isfinite(value) || valid < all / 4)
+  if (!std::isfinite(value) || valid < samples.size() / 4 || samples.empty())
   {
     return -std::numeric_limits<double>::infinity();
   }
@@ -243,12 +572,13 @@ std::string PoorMatchProblem(const std::string &description)
 
 } // namespace
 
-double AtlasRegistration::DefaultLeastSimilarity(Metric metric)
+double AtlasRegistration::DefaultLeastSimilarity(Metric)
 {
-  // On the demo study, atlases aligned well keep 0.6 or more of the target's
-  // own mutual information; registrations that end in a wrong pose (a head
-  // turned by 30 to 180 degrees) keep at most 0.39 at 2 mm, 0.52 at 8 mm.
-  return metric == Metric::Correlation ? 0.2 : 0.5;
+  // On the realistic study's tuning set at 4 mm, every atlas aligned well
+  // keeps 0.69 or more of the best atlas's similarity; an atlas left turned
+  // by 90 degrees keeps 0.55 of it at 8 mm, a copy shifted by a third of
+  // the head 0.1.
+  return 0.6;
 }
 
 void AtlasRegistration::UseOneThreadEach()
@@ -280,8 +610,44 @@ void AtlasRegistration::UseOneThreadEach()
   }
 }
 
+std::shared_ptr<const AtlasRegistration::Prepared>
+AtlasRegistration::Prepare(const Settings &settings, const Placed<float> &target)
+{
+  try
+  {
+    std::shared_ptr<Prepared> prepared = PrepareImage(target, settings.Levels, kHeadMargin);
+    prepared->Samples = MaskPoints(*prepared->Head);
+    if (settings.Similarity == Metric::MutualInformation && !prepared->Samples.empty())
+    {
+      CompositeTransform::Pointer identity = CompositeTransform::New();
+      identity->AddTransform(AffineTransform::New());
+      const Image::Pointer image = Share(*prepared->Levels.back());
+      prepared->OwnInformation = Similarity(settings.Similarity, image, prepared->Samples,
+                                            Share(*prepared->Levels.back()), identity);
+    }
+    return prepared;
+  }
+  catch (const itk::MemoryAllocationError &)
+  {
+    throw std::bad_alloc();
+  }
+  catch (const itk::ExceptionObject &error)
+  {
+    throw EngineError("the registration failed inside ITK: " +
+                      LibraryTextAsLine(error.GetDescription()));
+  }
+}
+
 AtlasRegistration::Result AtlasRegistration::Register(const Settings &settings,
                                                       const Placed<float> &target,
+                                                      const Placed<float> &atlasImage,
+                                                      const Volume<std::int32_t> &atlasLabels)
+{
+  return Register(settings, *Prepare(settings, target), atlasImage, atlasLabels);
+}
+
+AtlasRegistration::Result AtlasRegistration::Register(const Settings &settings,
+                                                      const Prepared &target,
                                                       const Placed<float> &atlasImage,
                                                       const Volume<std::int32_t> &atlasLabels)
 {
@@ -291,16 +657,37 @@ AtlasRegistration::Result AtlasRegistration::Register(const Settings &settings,
   }();
   (void)quiet;
   Result result;
-  Image::Pointer fixed;
+  Image::Pointer fixed = Share(*target.Levels.back());
   Image::Pointer moving;
   try
   {
-    fixed = ToItkClamped(target.Voxels, target.Geometry);
-    moving = ToItkClamped(atlasImage.Voxels, atlasImage.Geometry);
+    if (target.HeadVoxels == 0 || (settings.Similarity == Metric::MutualInformation &&
+                                   !(target.OwnInformation > kLeastOwnInformation)))
+    {
+      result.Problem = "the image holds too little structure to align to";
+      return result;
+    }
+    const std::shared_ptr<const Prepared> atlas = PrepareImage(atlasImage, settings.Levels, 0.0);
+    moving = Share(*atlas->Levels.back());
     CompositeTransform::Pointer transform = CompositeTransform::New();
     if (settings.Stages != Mode::None)
     {
-      const AffineTransform::Pointer affine = RegisterAffine(settings, fixed, moving);
+      if (atlas->HeadVoxels == 0)
+      {
+        result.Problem = "the image holds too little structure to align to";
+        return result;
+      }
+      const AffineTransform::Pointer affine = RegisterAffine(settings, target, *atlas);
+      result.VolumeScale = vnl_determinant(affine->GetMatrix().GetVnlMatrix());
+      if (!(result.VolumeScale >= kLeastVolumeScale && result.VolumeScale <= kLargestVolumeScale))
+      {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "the alignment scales the atlas's volume by %.2f, not a head's size",
+                      result.VolumeScale);
+        result.Problem = text;
+        return result;
+      }
       transform->AddTransform(affine);
       if (settings.Stages == Mode::AffineDeformable)
       {
@@ -313,24 +700,14 @@ AtlasRegistration::Result AtlasRegistration::Register(const Settings &settings,
     {
       transform->AddTransform(AffineTransform::New());
     }
-    result.Similarity = Similarity(settings.Similarity, fixed, moving, transform);
+    result.Similarity = Similarity(settings.Similarity, fixed, target.Samples, moving, transform);
     if (settings.Similarity == Metric::MutualInformation && std::isfinite(result.Similarity))
     {
-      CompositeTransform::Pointer identity = CompositeTransform::New();
-      identity->AddTransform(AffineTransform::New());
-      const double own = Similarity(settings.Similarity, fixed, fixed, identity);
-      if (!(own > kLeastOwnInformation))
-      {
-        result.Problem = "the image holds too little structure to align to";
-        return result;
-      }
-      result.Similarity /= own;
+      result.Similarity /= target.OwnInformation;
     }
-    if (!(result.Similarity >= settings.LeastSimilarity))
+    if (!std::isfinite(result.Similarity))
     {
-      result.Problem = std::isfinite(result.Similarity)
-                         ? "the similarity reached is too low"
-                         : "too little of the aligned atlas overlaps the image";
+      result.Problem = "too little of the aligned atlas overlaps the image";
       return result;
     }
     const Image::Pointer image =
@@ -357,6 +734,31 @@ AtlasRegistration::Result AtlasRegistration::Register(const Settings &settings,
     }
   }
   return result;
+}
+
+void AtlasRegistration::LeaveOutPoorMatches(const Settings &settings, std::vector<Result> &results)
+{
+  double best = 0.0;
+  for (const Result &result : results)
+  {
+    if (result.Aligned)
+    {
+      best = std::max(best, result.Similarity);
+    }
+  }
+  for (Result &result : results)
+  {
+    if (result.Aligned &&
+        !(result.Similarity > 0.0 && result.Similarity >= settings.LeastSimilarity * best))
+    {
+      result = Result{ {},
+                       {},
+                       result.Similarity,
+                       result.VolumeScale,
+                       false,
+                       "the similarity reached is too low beside the best atlas's" };
+    }
+  }
 }
 
 } // namespace quilor

@@ -271,22 +271,32 @@ TEST_F(RegistrationTest, ImageWithoutStructureIsNotAligned)
 }
 
 // The similarity is the share of the target's own information that the
-// atlas holds where it lies: all of it for an exact copy, too little for a
-// copy left a third or more of the phantom's width away.
+// atlas holds where it lies: all of it for an exact copy, too little beside
+// it for a copy left a third or more of the phantom's width away, which the
+// rule that compares a target's atlases leaves out.
 TEST_F(RegistrationTest, AtlasLeftInAWrongPoseIsNotAligned)
 {
   settings.Stages = AtlasRegistration::Mode::None;
   settings.LeastSimilarity =
     AtlasRegistration::DefaultLeastSimilarity(AtlasRegistration::Metric::MutualInformation);
-  const AtlasRegistration::Result copy = Register(atlasGrid, atlasImage);
-  ASSERT_TRUE(copy.Aligned) << copy.Problem;
-  EXPECT_NEAR(copy.Similarity, 1.0, 0.02);
+  std::vector<AtlasRegistration::Result> results;
+  results.push_back(Register(atlasGrid, atlasImage));
+  ASSERT_TRUE(results[0].Aligned) << results[0].Problem;
+  EXPECT_NEAR(results[0].Similarity, 1.0, 0.02);
   for (const double shift : { 12.0, 20.0 })
   {
     const Moved shifted = Move(atlasGrid, { "shifted", { shift, 0, -shift / 2 }, 0, 1.0 });
-    const AtlasRegistration::Result result = Register(atlasGrid, shifted.Image);
-    EXPECT_FALSE(result.Aligned) << shift << ": " << result.Similarity;
-    EXPECT_EQ(result.Problem, "the similarity reached is too low") << shift;
+    results.push_back(Register(atlasGrid, shifted.Image));
+    EXPECT_TRUE(results.back().Aligned) << shift << ": " << results.back().Problem;
+  }
+  AtlasRegistration::LeaveOutPoorMatches(settings, results);
+  EXPECT_TRUE(results[0].Aligned);
+  for (std::size_t shifted = 1; shifted < results.size(); ++shifted)
+  {
+    EXPECT_FALSE(results[shifted].Aligned) << shifted << ": " << results[shifted].Similarity;
+    EXPECT_EQ(results[shifted].Problem,
+              "the similarity reached is too low beside the best atlas's");
+    EXPECT_EQ(results[shifted].Labels.VoxelCount(), 0u);
   }
 }
 
