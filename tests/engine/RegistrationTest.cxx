@@ -237,7 +237,7 @@ TEST_F(RegistrationTest, MovedCopiesAreSegmentedNearlyAsWellAsAnExactAlignmentWo
 
 TEST_F(RegistrationTest, TargetOfOtherVoxelSizeAndOrientationIsLabelledOnItsOwnGrid)
 {
-  // The B-spline stage has little to work with on a 20-voxel image and may
+  // The deformable stage has little to work with on a 20-voxel image and may
   // lose a little of what the affine stage gained.
   const std::pair<AtlasRegistration::Mode, double> cases[] = {
     { AtlasRegistration::Mode::Affine, 0.05 }, { AtlasRegistration::Mode::AffineDeformable, 0.1 }
