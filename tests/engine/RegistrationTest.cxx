@@ -341,30 +341,32 @@ TEST_F(RegistrationTest, PairsStartedTogetherInAFreshProcessShareTheLibrarySafel
 // The anatomy of two heads differs locally, not only by an affine motion:
 // the phantom's blobs and outline are pushed by a smooth field of up to
 // 4 mm that no affine transform undoes. The deformable stage must recover
-// clearly more of the labels than the affine stage alone (measured: 0.70
-// against 0.57; B-splines 24 mm apart reached 0.61).
-// Disabled while a known fault stands: since the affine stage works inside
-// the head on intensities mapped onto 0..1, it takes this phantom from a
-// Dice of 0.546 (no motion) to 0.376, and the deformable stage then reaches
-// a similarity of 0.89 of the target's own with a Dice of 0.41 only: the
-// labels do not follow the image here, and why is not yet found.
-TEST_F(RegistrationTest, DISABLED_DeformableStageFollowsASmoothLocalDisplacement)
+// clearly more of the labels than the affine stage alone (measured: 0.684
+// against 0.460). The grid is finer
+// than the other cases' so that the two small blobs hold some hundred
+// voxels each: on the 2.5 mm grid they hold 11 and 23, and their Dice tells
+// sub-voxel luck rather than alignment.
+TEST_F(RegistrationTest, DeformableStageFollowsASmoothLocalDisplacement)
 {
+  const Grid grid = CentredGrid(48, 1.25);
   const auto displaced = [](const Point &p) -> Point {
     return { p[0] + 4.0 * std::sin(kPi * p[1] / 20.0), p[1] + 3.0 * std::sin(kPi * p[2] / 16.0),
              p[2] + 2.5 * std::cos(kPi * p[0] / 24.0) };
   };
-  const Volume<float> target = Sample<float>(
-    atlasGrid, [&](const Point &p) { return Phantom::Intensity(displaced(p)); });
-  const Volume<std::int32_t> truth = Sample<std::int32_t>(
-    atlasGrid, [&](const Point &p) { return Phantom::Label(displaced(p)); });
+  const Volume<float> atlas = Sample<float>(grid, Phantom::Intensity);
+  const Volume<std::int32_t> labels = Sample<std::int32_t>(grid, Phantom::Label);
+  const Volume<float> target =
+    Sample<float>(grid, [&](const Point &p) { return Phantom::Intensity(displaced(p)); });
+  const Volume<std::int32_t> truth =
+    Sample<std::int32_t>(grid, [&](const Point &p) { return Phantom::Label(displaced(p)); });
   double dice[2] = { 0.0, 0.0 };
   const AtlasRegistration::Mode modes[2] = { AtlasRegistration::Mode::Affine,
                                              AtlasRegistration::Mode::AffineDeformable };
   for (int m = 0; m < 2; ++m)
   {
     settings.Stages = modes[m];
-    const AtlasRegistration::Result result = Register(atlasGrid, target);
+    const AtlasRegistration::Result result = AtlasRegistration::Register(
+      settings, { target, grid.Geometry }, { atlas, grid.Geometry }, labels);
     ASSERT_TRUE(result.Aligned) << result.Problem;
     dice[m] = LabelOverlap::MeanDice(result.Labels, truth);
   }
