@@ -44,24 +44,6 @@ void QuietLibrary()
   (void)quiet;
 }
 
-// Returns whether the reader takes voxels of datatype, a NIfTI DT_ code.
-bool IsSupportedType(int datatype)
-{
-  switch (datatype)
-  {
-    case DT_UINT8:
-    case DT_INT8:
-    case DT_INT16:
-    case DT_UINT16:
-    case DT_INT32:
-    case DT_UINT32:
-    case DT_FLOAT32:
-    case DT_FLOAT64:
-      return true;
-    default:
-      return false;
-  }
-}
 
 std::string Number(double value)
 {
@@ -154,6 +136,24 @@ constexpr double kAnalyzeDirections[6][3][3] = {
 };
 
 } // namespace
+
+bool AnalyzeImage::IsSupportedType(int datatype)
+{
+  switch (datatype)
+  {
+    case DT_UINT8:
+    case DT_INT8:
+    case DT_INT16:
+    case DT_UINT16:
+    case DT_INT32:
+    case DT_UINT32:
+    case DT_FLOAT32:
+    case DT_FLOAT64:
+      return true;
+    default:
+      return false;
+  }
+}
 
 void AnalyzeImage::SwapHeader(nifti_1_header &header, bool nifti)
 {

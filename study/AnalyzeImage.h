@@ -71,6 +71,9 @@ public:
   // originator included.
   static void SwapHeader(nifti_1_header &header, bool nifti);
 
+  // Returns whether the reader takes voxels of datatype, a NIfTI DT_ code.
+  static bool IsSupportedType(int datatype);
+
   // Returns the voxels as floats, scaled by the header's slope and intercept
   // when it sets them; values that are not finite become 0 and are counted
   // in nonFinite when it is given. Throws EngineError when the image file

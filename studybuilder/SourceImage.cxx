@@ -25,25 +25,6 @@ bool EndsWith(const std::string &text, const std::string &ending)
          text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-// Returns true when the engine reads voxels of datatype.
-bool EngineReadsType(int datatype)
-{
-  switch (datatype)
-  {
-    case DT_UINT8:
-    case DT_INT8:
-    case DT_INT16:
-    case DT_UINT16:
-    case DT_INT32:
-    case DT_UINT32:
-    case DT_FLOAT32:
-    case DT_FLOAT64:
-      return true;
-    default:
-      return false;
-  }
-}
-
 /*
  * MakeOneVolume --
  *   Checks that image holds one 3-D volume of a voxel type that the engine
@@ -59,7 +40,7 @@ void MakeOneVolume(nifti_image &image, const std::string &path)
                       " volumes; give one 3-D volume (a series can be split with fslsplit or "
                       "nibabel).");
   }
-  if (!EngineReadsType(image.datatype))
+  if (!AnalyzeImage::IsSupportedType(image.datatype))
   {
     throw EngineError(path + ": the voxel type " + nifti_datatype_string(image.datatype) +
                       " is not one that the engine reads (8-, 16- or 32-bit whole numbers, "
