@@ -13,12 +13,10 @@
 #include <itkAffineTransform.h>
 #include <itkBinaryBallStructuringElement.h>
 #include <itkBinaryDilateImageFilter.h>
-#include <itkBinaryFillholeImageFilter.h>
 #include <itkBinaryMorphologicalClosingImageFilter.h>
 #include <itkBinaryThresholdImageFilter.h>
 #include <itkCenteredTransformInitializer.h>
 #include <itkCompositeTransform.h>
-#include <itkConnectedComponentImageFilter.h>
 #include <itkConjugateGradientLineSearchOptimizerv4.h>
 #include <itkCorrelationImageToImageMetricv4.h>
 #include <itkEuler3DTransform.h>
@@ -31,7 +29,6 @@
 #include <itkMultiThreaderBase.h>
 #include <itkOtsuMultipleThresholdsImageFilter.h>
 #include <itkRegistrationParameterScalesFromPhysicalShift.h>
-#include <itkRelabelComponentImageFilter.h>
 #include <itkResampleImageFilter.h>
 #include <itkShrinkImageFilter.h>
 #include <itkSmoothingRecursiveGaussianImageFilter.h>
@@ -83,7 +80,6 @@ constexpr int kTurnIterations = 30;
 constexpr double kPi = 3.14159265358979323846;
 
 using MaskImage = itk::Image<unsigned char, kDimension>;
-using ComponentImage = itk::Image<std::uint32_t, kDimension>;
 using Mask = itk::ImageMaskSpatialObject<kDimension>;
 using Point = Image::PointType;
 
@@ -147,6 +143,103 @@ Image::Pointer Shrunk(const Image::Pointer &image, unsigned shrink)
   return shrunk;
 }
 
+// Flood-fills mask from the voxels of start whose value is from, along
+// faces, setting them to to. Returns the voxels set.
+std::size_t Flood(MaskImage &mask, std::vector<std::size_t> start, unsigned char from,
+                  unsigned char to)
+{
+  const MaskImage::SizeType size = mask.GetLargestPossibleRegion().GetSize();
+  const std::size_t nx = size[0];
+  const std::size_t nxy = size[0] * size[1];
+  const std::size_t count = nxy * size[2];
+  unsigned char *value = mask.GetBufferPointer();
+  std::size_t set = 0;
+  std::vector<std::size_t> &open = start;
+  for (std::size_t first : open)
+  {
+    if (value[first] == from)
+      value[first] = to;
+  }
+  while (!open.empty())
+  {
+    const std::size_t at = open.back();
+    open.pop_back();
+    ++set;
+    const std::size_t x = at % nx;
+    const std::size_t y = (at / nx) % size[1];
+    const std::size_t z = at / nxy;
+    const std::size_t next[6] = { x > 0 ? at - 1 : count,
+                                  x + 1 < nx ? at + 1 : count,
+                                  y > 0 ? at - nx : count,
+                                  y + 1 < size[1] ? at + nx : count,
+                                  z > 0 ? at - nxy : count,
+                                  z + 1 < size[2] ? at + nxy : count };
+    for (std::size_t n : next)
+    {
+      if (n < count && value[n] == from)
+      {
+        value[n] = to;
+        open.push_back(n);
+      }
+    }
+  }
+  return set;
+}
+
+// Leaves in mask (voxels 0 or 1) only its largest face-connected component.
+// ITK's connected-component filters are not used here: their scanline set-up
+// offsets a null pointer, which the undefined-behaviour checker stops.
+void KeepLargestComponent(MaskImage &mask)
+{
+  unsigned char *value = mask.GetBufferPointer();
+  const std::size_t count = mask.GetLargestPossibleRegion().GetNumberOfPixels();
+  std::size_t best = 0;
+  std::size_t bestStart = count;
+  for (std::size_t at = 0; at < count; ++at)
+  {
+    if (value[at] == 1)
+    {
+      const std::size_t size = Flood(mask, { at }, 1, 2);
+      if (size > best)
+      {
+        best = size;
+        bestStart = at;
+      }
+    }
+  }
+  if (bestStart < count)
+  {
+    Flood(mask, { bestStart }, 2, 1);
+  }
+  std::replace(value, value + count, static_cast<unsigned char>(2), static_cast<unsigned char>(0));
+}
+
+// Sets to 1 every voxel of mask (voxels 0 or 1) that is 0 and cut off from
+// the image's border by voxels of 1, along faces.
+void FillHoles(MaskImage &mask)
+{
+  const MaskImage::SizeType size = mask.GetLargestPossibleRegion().GetSize();
+  unsigned char *value = mask.GetBufferPointer();
+  const std::size_t count = mask.GetLargestPossibleRegion().GetNumberOfPixels();
+  std::vector<std::size_t> border;
+  for (std::size_t at = 0; at < count; ++at)
+  {
+    const std::size_t x = at % size[0];
+    const std::size_t y = (at / size[0]) % size[1];
+    const std::size_t z = at / (size[0] * size[1]);
+    if (value[at] == 0 && (x == 0 || y == 0 || z == 0 || x + 1 == size[0] || y + 1 == size[1] ||
+                           z + 1 == size[2]))
+    {
+      border.push_back(at);
+    }
+  }
+  Flood(mask, std::move(border), 0, 2);
+  for (std::size_t at = 0; at < count; ++at)
+  {
+    value[at] = value[at] == 2 ? 0 : 1;
+  }
+}
+
 // Returns the head in image: voxels above Otsu's lowest threshold, the largest
 // component of them, closed over kHeadClosingRadius, its holes filled and
 // widened by margin mm. Empty when nothing stands above the threshold.
@@ -178,19 +271,10 @@ MaskImage::Pointer HeadMask(const Image::Pointer &image, double margin)
   above->SetUpperThreshold(std::numeric_limits<float>::max());
   above->SetInsideValue(1);
   above->SetOutsideValue(0);
-  using Components = itk::ConnectedComponentImageFilter<MaskImage, ComponentImage>;
-  Components::Pointer components = Components::New();
-  components->SetInput(above->GetOutput());
-  using Relabel = itk::RelabelComponentImageFilter<ComponentImage, ComponentImage>;
-  Relabel::Pointer relabel = Relabel::New();
-  relabel->SetInput(components->GetOutput());
-  using Largest = itk::BinaryThresholdImageFilter<ComponentImage, MaskImage>;
-  Largest::Pointer largest = Largest::New();
-  largest->SetInput(relabel->GetOutput());
-  largest->SetLowerThreshold(1);
-  largest->SetUpperThreshold(1);
-  largest->SetInsideValue(1);
-  largest->SetOutsideValue(0);
+  above->Update();
+  MaskImage::Pointer largest = above->GetOutput();
+  largest->DisconnectPipeline();
+  KeepLargestComponent(*largest);
 
   auto ball = [&](double radius) {
     using Ball = itk::BinaryBallStructuringElement<unsigned char, kDimension>;
@@ -208,15 +292,14 @@ MaskImage::Pointer HeadMask(const Image::Pointer &image, double margin)
   using Closing = itk::BinaryMorphologicalClosingImageFilter<
     MaskImage, MaskImage, itk::BinaryBallStructuringElement<unsigned char, kDimension>>;
   Closing::Pointer closing = Closing::New();
-  closing->SetInput(largest->GetOutput());
+  closing->SetInput(largest);
   closing->SetKernel(ball(kHeadClosingRadius));
   closing->SetForegroundValue(1);
   closing->SafeBorderOn();
-  using Fill = itk::BinaryFillholeImageFilter<MaskImage>;
-  Fill::Pointer fill = Fill::New();
-  fill->SetInput(closing->GetOutput());
-  fill->SetForegroundValue(1);
-  fill->FullyConnectedOn();
+  closing->Update();
+  MaskImage::Pointer filled = closing->GetOutput();
+  filled->DisconnectPipeline();
+  FillHoles(*filled);
   MaskImage::Pointer head;
   if (margin > 0)
   {
@@ -224,7 +307,7 @@ MaskImage::Pointer HeadMask(const Image::Pointer &image, double margin)
       itk::BinaryDilateImageFilter<MaskImage, MaskImage,
                                    itk::BinaryBallStructuringElement<unsigned char, kDimension>>;
     Dilate::Pointer dilate = Dilate::New();
-    dilate->SetInput(fill->GetOutput());
+    dilate->SetInput(filled);
     dilate->SetKernel(ball(margin));
     dilate->SetForegroundValue(1);
     dilate->Update();
@@ -232,8 +315,7 @@ MaskImage::Pointer HeadMask(const Image::Pointer &image, double margin)
   }
   else
   {
-    fill->Update();
-    head = fill->GetOutput();
+    head = filled;
   }
   head->DisconnectPipeline();
   return head;
