@@ -25,10 +25,12 @@ constexpr Rgb kRed{ 255, 0, 0 };
 
 // A 40^3 head: a ball of intensity 100 in a background of 0, with a label 5
 // cube in its middle.
+constexpr GridSize kHeadSize = { 40, 40, 40 };
+
 struct Head
 {
-  Volume<float> Image{ { 40, 40, 40 }, 0.0f };
-  Volume<std::int32_t> Labels{ { 40, 40, 40 }, 0 };
+  Volume<float> Image{ kHeadSize, 0.0f };
+  Volume<std::int32_t> Labels{ kHeadSize, 0 };
   ImageGeometry Geometry;
 
   explicit Head(int labelHalfSide = 6)
