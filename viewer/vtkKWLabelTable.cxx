@@ -73,7 +73,7 @@ void vtkKWLabelTable::CreateWidget()
                            "extended", "-yscrollcommand", scroll + " set" });
   this->EvaluateOrReport({ "ttk::scrollbar", scroll, "-orient", "vertical", "-command",
                            this->TreeName + " yview" });
-  const int widths[] = { 70, 20, 130, 60, 70, 50 };
+  const int widths[] = { 70, 20, 170, 60, 70, 50 };
   for (int c = 0; c < 6; ++c)
   {
     const std::string id = c == 0 ? "#0" : kColumns[c - 1];
