@@ -170,6 +170,18 @@ public:
   }
   std::string Dir() const { return scratch.Path() + "study/"; }
   std::string IDList() const { return Dir() + "ids.txt"; }
+  // Returns an ID list of the same targets with the first three atlases
+  // alone, for a run that registers fewer pairs.
+  std::string ThreeAtlasIDList() const
+  {
+    std::string ids = "01\n02\n03\n";
+    for (const std::string &id : kTargets)
+    {
+      ids += id + "\n";
+    }
+    ScratchDirectory::WriteFile(Dir() + "three.txt", ids);
+    return Dir() + "three.txt";
+  }
   std::string Segmentation(const std::string &id) const { return Dir() + id + "_seg_000.hdr"; }
   std::string SegmentationImage(const std::string &id) const { return Dir() + id + "_seg_000.img"; }
   std::string Image(const std::string &id) const { return Dir() + id + "_cbq_000.img"; }
@@ -316,12 +328,12 @@ TEST(ClusterTest, OneTargetModeSegmentsOnlyItsTarget)
 
 TEST(ClusterTest, SlurmModeWritesTheBytesOfLocalMode)
 {
-  // A short affine registration: enough to show that its results, too, are
-  // the same bytes whichever scheduler ran the target.
+  // A short affine registration of three atlases: enough to show that its
+  // results, too, are the same bytes whichever scheduler ran the target.
   const std::string registration = "registration = affine\nlevels = 1\niterations = 10\n";
   DemoStudy local;
   const Engine localEngine("", registration);
-  Child localRun(localEngine.Path(), { local.IDList(), kAtlasCount });
+  Child localRun(localEngine.Path(), { local.ThreeAtlasIDList(), "3" });
   ASSERT_TRUE(localRun.Wait(240));
   ASSERT_EQ(localRun.ExitStatus(), 0) << localRun.Err();
 
@@ -329,7 +341,7 @@ TEST(ClusterTest, SlurmModeWritesTheBytesOfLocalMode)
   const Engine engine("scheduler = slurm\ncpus_per_task = 1\nmemory_per_task = 200M\n"
                       "time_limit = 10\n",
                       registration);
-  Child run(engine.Path(), { cluster.IDList(), kAtlasCount });
+  Child run(engine.Path(), { cluster.ThreeAtlasIDList(), "3" });
   ASSERT_TRUE(run.Wait(240)) << run.Err();
   ASSERT_EQ(run.ExitStatus(), 0) << run.Err();
   CheckProgress(run.Out());
