@@ -262,6 +262,17 @@ bool NodeTrouble(const SlurmJob::TaskState &state)
          state.Reason.find("requeue") != std::string::npos;
 }
 
+// Returns reasons with their counts for a message: "BeginTime (3), Resources (1)".
+std::string CountedReasons(const std::map<std::string, int> &reasons)
+{
+  std::string counted;
+  for (const auto &[reason, count] : reasons)
+  {
+    counted += (counted.empty() ? "" : ", ") + reason + " (" + std::to_string(count) + ")";
+  }
+  return counted;
+}
+
 } // namespace
 
 struct ClusterRun::Task
@@ -275,7 +286,9 @@ struct ClusterRun::Task
   bool Running = false;
   int Failure = 0; // a failed status, until the queue shows the task ended
   double Fraction = 0.0;
-  std::string LastState; // the queue's last state of the task
+  std::string LastState; // the queue's last state of the task, an end's reason with it
+  bool Requeued = false;  // SLURM put it back into the queue while it ran
+  bool RequeueTold = false;
 };
 
 struct ClusterRun::JobRun
@@ -730,10 +743,11 @@ bool ClusterRun::ReadTaskFiles(JobRun &run, int stepsPerTask, ProgressReporter &
 /*
  * LookAtQueue --
  *   Notes which tasks run, marks as ended (without a status) each task
- *   that has been missing from the queue for the lost time, and tells why
- *   tasks wait when the reasons change. Throws EngineError when squeue has
- *   not answered for the controller's time; the job goes on, and a later
- *   run follows it.
+ *   that has been missing from the queue, or ended there, for the lost
+ *   time, tells of running tasks that SLURM put back into the queue and
+ *   why they wait, and tells why tasks wait when the reasons change.
+ *   Throws EngineError when squeue has not answered for the controller's
+ *   time; the job goes on, and a later run follows it.
  */
 void ClusterRun::LookAtQueue(JobRun &run, QueueWatch &queue)
 {
@@ -759,28 +773,48 @@ void ClusterRun::LookAtQueue(JobRun &run, QueueWatch &queue)
   queue.Silent = false;
   std::map<std::string, int> reasons;
   int waiting = 0;
+  // The tasks put back into the queue that are not yet told, and the
+  // reasons why those wait.
   int requeued = 0;
+  int requeuedUnknown = 0;
+  std::map<std::string, int> requeuedReasons;
   for (std::size_t i = 0; i < run.Tasks.size(); ++i)
   {
     Task &task = run.Tasks[i];
     const auto found = tasks->find(static_cast<int>(i));
     const bool active = found != tasks->end() && !SlurmJob::IsEnded(found->second.State);
+    // SLURM gives the reason "None" while it has not yet looked at a task.
+    const std::string reason = found == tasks->end() || found->second.Reason == "None"
+                                 ? ""
+                                 : found->second.Reason;
     if (found != tasks->end())
     {
-      task.LastState = found->second.State;
+      task.LastState =
+        found->second.State + (!active && !reason.empty() ? " (" + reason + ")" : "");
     }
     const bool running = active && found->second.State == "RUNNING";
     const bool queued = active && (found->second.State == "PENDING" ||
                                    found->second.State.rfind("REQUEUE", 0) == 0 ||
                                    found->second.State == "SUSPENDED");
-    requeued += task.Running && queued && !task.Ended;
+    if (task.Running && queued && !task.Ended)
+    {
+      task.Requeued = true;
+      task.RequeueTold = false;
+    }
     task.Running = running;
+    if (task.Requeued && !task.RequeueTold && !task.Ended)
+    {
+      ++requeued;
+      requeuedUnknown += queued && reason.empty();
+      if (queued && !reason.empty())
+      {
+        ++requeuedReasons[reason];
+      }
+    }
     if (queued && !task.Ended)
     {
       ++waiting;
-      const std::string &reason = found->second.Reason;
-      // SLURM gives "None" while it has not yet looked at a task.
-      if (reason != "None")
+      if (found->second.Reason != "None")
       {
         ++reasons[NodeTrouble(found->second) ? found->second.State + " (" + reason + ")"
                   : reason.empty()           ? found->second.State
@@ -807,14 +841,27 @@ void ClusterRun::LookAtQueue(JobRun &run, QueueWatch &queue)
       task.Ended = true;
     }
   }
-  if (requeued > 0)
+  // The tasks put back are told with their reasons, for which the next
+  // look waits once when SLURM has not yet given them.
+  if (requeued > 0 && (requeuedUnknown == 0 || queue.RequeueDeferred))
   {
-    messages_ << kProgram << ": SLURM put " << requeued << " running task"
-              << (requeued == 1 ? "" : "s")
-              << " back into the queue (its node failed, or it was requeued); a task that "
-                 "runs again writes nothing when its first run has ended.\n"
+    const bool one = requeued == 1;
+    messages_ << kProgram << ": SLURM put " << requeued << " running task" << (one ? "" : "s")
+              << " back into the queue (" << (one ? "its node failed, or it was requeued"
+                                                   : "their node failed, or they were requeued")
+              << ")"
+              << (requeuedReasons.empty()
+                    ? std::string()
+                    : (one ? ", where it waits: " : ", where they wait: ") +
+                        CountedReasons(requeuedReasons))
+              << "; a task that runs again writes nothing when its first run has ended.\n"
               << std::flush;
+    for (Task &task : run.Tasks)
+    {
+      task.RequeueTold = task.RequeueTold || task.Requeued;
+    }
   }
+  queue.RequeueDeferred = requeued > 0 && requeuedUnknown > 0 && !queue.RequeueDeferred;
   std::string told;
   for (const auto &[reason, count] : reasons)
   {
@@ -825,13 +872,8 @@ void ClusterRun::LookAtQueue(JobRun &run, QueueWatch &queue)
     queue.Reasons = told;
     if (!told.empty())
     {
-      std::string counted;
-      for (const auto &[reason, count] : reasons)
-      {
-        counted += (counted.empty() ? "" : ", ") + reason + " (" + std::to_string(count) + ")";
-      }
       messages_ << kProgram << ": " << waiting << " of " << run.Tasks.size()
-                << " tasks wait in the queue: " << counted << "\n"
+                << " tasks wait in the queue: " << CountedReasons(reasons) << "\n"
                 << std::flush;
     }
   }
@@ -868,6 +910,8 @@ bool ClusterRun::Retry(JobRun &run, const ClusterSettings &settings)
       task.Failure = 0;
       task.Missing = false;
       task.Fraction = 0.0;
+      task.Requeued = false;
+      task.RequeueTold = false;
       again.push_back(number);
       tries = std::max(tries, earlier + 1);
     }
@@ -911,7 +955,9 @@ int ClusterRun::ReportFailures(const JobRun &run)
                                   : "(exit status " + std::to_string(task.Status) + ")")
               << "; log " << log << (reason.empty() ? "" : ": " + reason)
               << (task.Status < 0 && !task.LastState.empty()
-                    ? " (SLURM's last state of it: " + task.LastState + ")"
+                    ? " (SLURM's last state of it: " + task.LastState +
+                        (task.Requeued ? ", after it had put the task back into the queue" : "") +
+                        ")"
                     : "")
               << "\n"
               << std::flush;

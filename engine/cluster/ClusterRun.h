@@ -109,7 +109,8 @@ private:
   {
     bool Silent = false;
     std::chrono::steady_clock::time_point SilentSince;
-    std::string Reasons; // the pending reasons last told
+    std::string Reasons;          // the pending reasons last told
+    bool RequeueDeferred = false; // the last look put off telling of tasks put back
     std::chrono::duration<double> LostAfter{};
   };
 

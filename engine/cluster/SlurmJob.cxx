@@ -254,12 +254,15 @@ std::optional<std::map<int, SlurmJob::TaskState>> SlurmJob::Queue(const std::vec
 {
   // One call per job: squeue refuses a whole list when one of its jobs has
   // left the controller's memory. A later job (a retry) overrides an
-  // earlier one's view of a task.
+  // earlier one's view of a task. Every state is asked for: squeue leaves
+  // ended tasks out by default, and a task that SLURM ended (FAILED,
+  // CANCELLED, ...) would look the same as one that it lost.
   std::map<int, TaskState> tasks;
   for (const SlurmJob &job : jobs)
   {
-    const Captured run = RunCommand(
-      "squeue", { "--noheader", "--array", "--jobs=" + job.ID(), "--format=%F|%K|%T|%r" });
+    const Captured run =
+      RunCommand("squeue", { "--noheader", "--array", "--states=all", "--jobs=" + job.ID(),
+                             "--format=%F|%K|%T|%r" });
     if (run.Status != 0)
     {
       // A job that has left the controller's memory is no error.

@@ -31,7 +31,8 @@ public:
   static constexpr double kCommandSeconds = 60.0;
 
   // A task as the queue shows it: its state (PENDING, RUNNING, COMPLETED,
-  // NODE_FAIL, ...) and, while it waits, the reason (Resources, ...).
+  // NODE_FAIL, ...) and the reason, why it waits (Resources, BeginTime,
+  // ...) or why it ended (NonZeroExitCode, ...), or "None".
   struct TaskState
   {
     std::string State;
@@ -63,8 +64,10 @@ public:
   // does not say).
   static int MaxArraySize();
 
-  // Returns the state of every task of jobs that the queue lists, by task
-  // number (one squeue call per job); nullopt when squeue does not answer.
+  // Returns the state of every task of jobs that the controller holds, by
+  // task number (one squeue call per job): those that wait or run, and
+  // those that ended until it forgets them (MinJobAge); nullopt when
+  // squeue does not answer.
   static std::optional<std::map<int, TaskState>> Queue(const std::vector<SlurmJob> &jobs);
 
   // Returns whether state is one in which a task has ended.

@@ -580,10 +580,13 @@ TEST(ClusterTest, TaskKilledOnTheNodeIsNamed)
   EXPECT_NE(run.Err().find("target 10 failed (exit status 137); log " + err + "task-1.log"),
             std::string::npos)
     << run.Err();
+  // SLURM's own end of the cancelled tasks is named.
   for (const std::string id : { "09", "11", "12" })
   {
-    EXPECT_NE(run.Err().find("target " + id + " failed (its task ended without an exit status"),
-              std::string::npos)
+    EXPECT_TRUE(std::regex_search(run.Err(),
+                                  std::regex("target " + id + " failed \\(its task ended without "
+                                             "an exit status[^\n]*SLURM's last state of it: "
+                                             "CANCELLED")))
       << id << run.Err();
   }
   EXPECT_EQ(QueueOf(job), "");
@@ -936,15 +939,32 @@ TEST(ClusterTest, UnreachableSchedulerIsAClearErrorInBoundedTime)
   EXPECT_EQ(study.scratch.Snapshot(), before) << "the study was changed";
 }
 
+// Returns the number of job steps (slurmstepd processes) that the node of
+// the cluster of conf runs.
+int StepsOfCluster(const std::string &conf)
+{
+  int count = 0;
+  const std::string nul(1, '\0');
+  const std::string setting = nul + "SLURM_CONF=" + conf + nul;
+  for (const auto &entry : std::filesystem::directory_iterator("/proc"))
+  {
+    const std::string name = ScratchDirectory::ReadFile((entry.path() / "comm").string());
+    const std::string environment =
+      nul + ScratchDirectory::ReadFile((entry.path() / "environ").string());
+    count += name == "slurmstepd\n" && environment.find(setting) != std::string::npos;
+  }
+  return count;
+}
+
 // The node's slurmd of the test cluster, stopped for a test and started
 // again, with the node back in service, however the test ends.
 class StoppedNode
 {
 public:
   StoppedNode()
+      : conf_(std::getenv("SLURM_CONF"))
   {
-    const std::string conf = std::getenv("SLURM_CONF");
-    folder_ = conf.substr(0, conf.rfind('/') + 1);
+    folder_ = conf_.substr(0, conf_.rfind('/') + 1);
     const pid_t slurmd = std::atoi(ScratchDirectory::ReadFile(folder_ + "slurmd.pid").c_str());
     if (slurmd > 0 && kill(slurmd, SIGTERM) == 0)
     {
@@ -969,24 +989,32 @@ public:
       {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
       }
+      // Once back, the node aborts the steps that it ran when it stopped,
+      // and refuses as revoked a job's new credential that the controller
+      // made in the same second as that abort: the task then fails at
+      // once. SLURM's own wait before a requeued task starts again
+      // (BeginTime) avoids that; a test that forces the start waits for
+      // the old steps to end and for the next second.
+      while (StepsOfCluster(conf_) > 0 && Clock::now() < deadline)
+      {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     }
   }
   ~StoppedNode() { Start(); }
 
 private:
+  std::string conf_;
   std::string folder_;
   bool started_ = false;
 };
 
-// Tasks whose node fails go back into the queue, which the engine tells;
-// once the node is back every target is written, and a task that SLURM
-// runs a second time after its first run ended writes nothing.
-// Disabled while a known fault stands: in most runs the requeued tasks,
-// waiting with reason BeginTime, are then no longer listed by squeue for
-// the job, and the engine calls all of them lost ("ended without an exit
-// status", last state PENDING) after 4 s, or after 75 s with a longer grace
-// for waiting tasks; the cause is not yet found.
-TEST(ClusterNodeTest, DISABLED_TasksOfAStoppedNodeAreRequeuedAndWriteOnce)
+// Tasks whose node fails go back into the queue, which the engine tells
+// with the reason why they wait; once the node is back every target is
+// written, and a task that SLURM runs a second time after its first run
+// ended writes nothing.
+TEST(ClusterNodeTest, TasksOfAStoppedNodeAreRequeuedAndWriteOnce)
 {
   DemoStudy study;
   // Tasks of half a minute or so, so that they run when the node stops.
@@ -999,7 +1027,11 @@ TEST(ClusterNodeTest, DISABLED_TasksOfAStoppedNodeAreRequeuedAndWriteOnce)
   std::this_thread::sleep_for(std::chrono::seconds(6));
   {
     StoppedNode node;
-    EXPECT_NE(run.WaitForErr("(SLURM put [0-9] running tasks? back into the queue)", 30), "")
+    // SLURM holds a requeued task back for a while (BeginTime).
+    EXPECT_NE(run.WaitForErr("(SLURM put [0-9] running tasks? back into the queue \\([^)]*\\), "
+                             "where (it waits|they wait): BeginTime \\([0-9]\\))",
+                             30),
+              "")
       << run.Err() << QueueOf(job);
     node.Start();
     Shell("scontrol update jobid=" + job + " starttime=now 2>&1");
