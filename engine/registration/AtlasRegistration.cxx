@@ -10,6 +10,7 @@
 #include "LabelResampling.h"
 #include "LibraryText.h"
 
+#include <itkANTSNeighborhoodCorrelationImageToImageMetricv4.h>
 #include <itkAffineTransform.h>
 #include <itkBinaryBallStructuringElement.h>
 #include <itkBinaryDilateImageFilter.h>
@@ -26,6 +27,7 @@
 #include <itkImageRegistrationMethodv4.h>
 #include <itkLinearInterpolateImageFunction.h>
 #include <itkMattesMutualInformationImageToImageMetricv4.h>
+#include <itkMeanSquaresImageToImageMetricv4.h>
 #include <itkMultiThreaderBase.h>
 #include <itkOtsuMultipleThresholdsImageFilter.h>
 #include <itkRegistrationParameterScalesFromPhysicalShift.h>
@@ -168,12 +170,9 @@ std::size_t Flood(MaskImage &mask, std::vector<std::size_t> start, unsigned char
     const std::size_t x = at % nx;
     const std::size_t y = (at / nx) % size[1];
     const std::size_t z = at / nxy;
-    const std::size_t next[6] = { x > 0 ? at - 1 : count,
-                                  x + 1 < nx ? at + 1 : count,
-                                  y > 0 ? at - nx : count,
-                                  y + 1 < size[1] ? at + nx : count,
-                                  z > 0 ? at - nxy : count,
-                                  z + 1 < size[2] ? at + nxy : count };
+    const std::size_t next[6] = { x > 0 ? at - 1 : count,   x + 1 < nx ? at + 1 : count,
+                                  y > 0 ? at - nx : count,  y + 1 < size[1] ? at + nx : count,
+                                  z > 0 ? at - nxy : count, z + 1 < size[2] ? at + nxy : count };
     for (std::size_t n : next)
     {
       if (n < count && value[n] == from)
@@ -227,8 +226,8 @@ void FillHoles(MaskImage &mask)
     const std::size_t x = at % size[0];
     const std::size_t y = (at / size[0]) % size[1];
     const std::size_t z = at / (size[0] * size[1]);
-    if (value[at] == 0 && (x == 0 || y == 0 || z == 0 || x + 1 == size[0] || y + 1 == size[1] ||
-                           z + 1 == size[2]))
+    if (value[at] == 0 &&
+        (x == 0 || y == 0 || z == 0 || x + 1 == size[0] || y + 1 == size[1] || z + 1 == size[2]))
     {
       border.push_back(at);
     }
@@ -352,6 +351,34 @@ Metric::Pointer MakeMetric(AtlasRegistration::Metric kind)
     metric = mattes.GetPointer();
   }
   // Gradients are taken where the samples fall, not over whole images.
+  metric->SetUseMovingImageGradientFilter(false);
+  metric->SetUseFixedImageGradientFilter(false);
+  return metric;
+}
+
+// Returns a new metric for the deformable stage as field says, the
+// settings' similarity standing for FieldMetric::Similarity.
+Metric::Pointer MakeFieldMetric(const AtlasRegistration::Settings &settings)
+{
+  const AtlasRegistration::FieldSettings &field = settings.Field;
+  Metric::Pointer metric;
+  switch (field.Similarity)
+  {
+    case AtlasRegistration::FieldMetric::Similarity:
+      return MakeMetric(settings.Similarity);
+    case AtlasRegistration::FieldMetric::NeighbourhoodCorrelation:
+    {
+      auto correlation = itk::ANTSNeighborhoodCorrelationImageToImageMetricv4<Image, Image>::New();
+      itk::Size<kDimension> radius;
+      radius.Fill(static_cast<itk::SizeValueType>(std::max(1, field.Radius)));
+      correlation->SetRadius(radius);
+      metric = correlation.GetPointer();
+      break;
+    }
+    case AtlasRegistration::FieldMetric::MeanSquares:
+      metric = itk::MeanSquaresImageToImageMetricv4<Image, Image>::New().GetPointer();
+      break;
+  }
   metric->SetUseMovingImageGradientFilter(false);
   metric->SetUseFixedImageGradientFilter(false);
   return metric;
@@ -773,9 +800,8 @@ AtlasRegistration::Result AtlasRegistration::Register(const Settings &settings,
       transform->AddTransform(affine);
       if (settings.Stages == Mode::AffineDeformable)
       {
-        transform->AddTransform(
-          DeformableStage::Register(MakeMetric(settings.Similarity), fixed, moving, affine,
-                                    settings.Iterations));
+        transform->AddTransform(DeformableStage::Register(
+          settings.Field, MakeFieldMetric(settings), fixed, moving, affine, settings.Iterations));
       }
     }
     else
