@@ -72,6 +72,9 @@ constexpr double kHeadLevelSpacing = 4.0;
 // widened by this margin, mm, so that the metric sees the head's edge.
 constexpr double kHeadClosingRadius = 8.0;
 constexpr double kHeadMargin = 4.0;
+// The deformable stage's field covers the target's widened head and this
+// margin, mm, beyond it; outside, the affine transform alone holds.
+constexpr double kFieldMargin = 8.0;
 // Turns of the head, in degrees about the x, y and z axes, that the rigid
 // search starts from at the coarsest level, and its iterations each (no
 // more than the settings' iterations).
@@ -417,6 +420,9 @@ struct AtlasRegistration::Prepared
   // similarity is measured, and its own information there.
   std::vector<Point> Samples;
   double OwnInformation = 0.0;
+  // A target's: the region of its finest level that holds the head with a
+  // margin, where the deformable stage's field lies.
+  Image::RegionType FieldRegion;
 };
 
 namespace
@@ -460,6 +466,43 @@ std::shared_ptr<Prepared> PrepareImage(const AtlasRegistration::Placed<float> &p
     }
   }
   return prepared;
+}
+
+// Returns the region of image that holds points, widened by margin mm
+// along every axis and kept inside the image; the whole image when points
+// is empty.
+Image::RegionType RegionAround(const Image &image, const std::vector<Point> &points, double margin)
+{
+  const Image::RegionType whole = image.GetLargestPossibleRegion();
+  if (points.empty())
+    return whole;
+  itk::ContinuousIndex<double, kDimension> low, high;
+  low.Fill(std::numeric_limits<double>::infinity());
+  high.Fill(-std::numeric_limits<double>::infinity());
+  for (const Point &point : points)
+  {
+    const auto at = image.TransformPhysicalPointToContinuousIndex<double>(point);
+    for (unsigned axis = 0; axis < kDimension; ++axis)
+    {
+      low[axis] = std::min(low[axis], at[axis]);
+      high[axis] = std::max(high[axis], at[axis]);
+    }
+  }
+  Image::IndexType first;
+  Image::SizeType size;
+  for (unsigned axis = 0; axis < kDimension; ++axis)
+  {
+    const double widen = margin / image.GetSpacing()[axis];
+    const auto begin = whole.GetIndex()[axis];
+    const auto end = begin + static_cast<itk::IndexValueType>(whole.GetSize()[axis]);
+    const auto from =
+      std::clamp(static_cast<itk::IndexValueType>(std::floor(low[axis] - widen)), begin, end - 1);
+    const auto to = std::clamp(static_cast<itk::IndexValueType>(std::ceil(high[axis] + widen)) + 1,
+                               from + 1, end);
+    first[axis] = from;
+    size[axis] = static_cast<itk::SizeValueType>(to - from);
+  }
+  return { first, size };
 }
 
 // Returns a spatial object of the mask of prepared, of its own.
@@ -726,6 +769,7 @@ AtlasRegistration::Prepare(const Settings &settings, const Placed<float> &target
   {
     std::shared_ptr<Prepared> prepared = PrepareImage(target, settings.Levels, kHeadMargin);
     prepared->Samples = MaskPoints(*prepared->Head);
+    prepared->FieldRegion = RegionAround(*prepared->Levels.back(), prepared->Samples, kFieldMargin);
     if (settings.Similarity == Metric::MutualInformation && !prepared->Samples.empty())
     {
       CompositeTransform::Pointer identity = CompositeTransform::New();
@@ -800,8 +844,9 @@ AtlasRegistration::Result AtlasRegistration::Register(const Settings &settings,
       transform->AddTransform(affine);
       if (settings.Stages == Mode::AffineDeformable)
       {
-        transform->AddTransform(DeformableStage::Register(
-          settings.Field, MakeFieldMetric(settings), fixed, moving, affine, settings.Iterations));
+        transform->AddTransform(DeformableStage::Register(settings.Field, MakeFieldMetric(settings),
+                                                          fixed, target.FieldRegion, moving, affine,
+                                                          settings.Iterations));
       }
     }
     else

@@ -4,6 +4,7 @@
 
 #include <itkDisplacementFieldTransform.h>
 #include <itkDisplacementFieldTransformParametersAdaptor.h>
+#include <itkRegionOfInterestImageFilter.h>
 #include <itkShrinkImageFilter.h>
 #include <itkSyNImageRegistrationMethod.h>
 
@@ -59,9 +60,16 @@ ShrinkFactors(const Image &fixed, double finestSpacing, unsigned levels)
 
 DeformableStage::Transform::Pointer
 DeformableStage::Register(const AtlasRegistration::FieldSettings &settings,
-                          const Metric::Pointer &metric, const Image::Pointer &fixed,
-                          const Image::Pointer &moving, const Transform *affine, int mostIterations)
+                          const Metric::Pointer &metric, const Image::Pointer &whole,
+                          const Image::RegionType &region, const Image::Pointer &moving,
+                          const Transform *affine, int mostIterations)
 {
+  using Crop = itk::RegionOfInterestImageFilter<Image, Image>;
+  Crop::Pointer crop = Crop::New();
+  crop->SetInput(whole);
+  crop->SetRegionOfInterest(region);
+  crop->Update();
+  const Image::Pointer fixed = crop->GetOutput();
   const unsigned wanted =
     static_cast<unsigned>(std::max<std::size_t>(1, settings.Iterations.size()));
   const std::vector<Registration::ShrinkFactorsPerDimensionContainerType> shrink =

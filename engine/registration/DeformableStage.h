@@ -4,7 +4,8 @@
 
 // Finds a dense displacement field, with ITK's SyNImageRegistrationMethod,
 // that takes the target's points to the atlas's after the affine transform
-// has done its part. The field lies on the target's grid coarsened to at
+// has done its part. The field lies on the target's grid, within the
+// region given (the target's head with a margin), coarsened to at
 // least the settings' finest spacing, over levels each twice as fine as the
 // one before, so that anatomy differing by several millimetres at scales of
 // about a centimetre and more is followed, while time and memory per pair
@@ -38,12 +39,13 @@ public:
 
   // Returns the transform that, applied to the target's points before
   // affine, maps them onto the matching points of moving, found by metric
-  // (a new one, not shared) between fixed and moving as settings say, in
-  // at most mostIterations iterations per level. Throws ITK's exceptions.
+  // (a new one, not shared) between the region of fixed and moving as
+  // settings say, in at most mostIterations iterations per level; outside
+  // the region it leaves points where they are. Throws ITK's exceptions.
   static Transform::Pointer Register(const AtlasRegistration::FieldSettings &settings,
                                      const Metric::Pointer &metric, const Image::Pointer &fixed,
-                                     const Image::Pointer &moving, const Transform *affine,
-                                     int mostIterations);
+                                     const Image::RegionType &region, const Image::Pointer &moving,
+                                     const Transform *affine, int mostIterations);
 };
 
 } // namespace quilor

@@ -431,6 +431,9 @@ TEST_F(RegistrationTest, RunningOutOfMemoryIsNoPoorMatch)
   ASSERT_GE(child, 0);
   if (child == 0)
   {
+    // The images' and fields' blocks must take new address space, not the
+    // heap that earlier cases of this process freed but still hold.
+    mallopt(M_MMAP_THRESHOLD, 64 << 10);
     malloc_trim(0);
     long pages = 0;
     std::FILE *statm = std::fopen("/proc/self/statm", "r");
