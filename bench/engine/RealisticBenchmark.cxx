@@ -32,7 +32,8 @@
 // itself; --fusions adds, for the affine+deformable atlases, the Dice of each
 // fusion method (majority, patch, joint) on the same warped atlases. "s/pair"
 // is the mean wall seconds of one pair's registration and resampling, on one
-// thread (for elastix, of elastix and transformix, failed pairs too).
+// thread (for elastix, of elastix and transformix, over the pairs that ran
+// through, and its mean over the targets that had any).
 // --field= sets the deformable stage's settings for this run, a
 // comma-separated list of finest:<mm>, iterations:<coarsest>x..x<finest>,
 // threshold:<convergence>, window:<iterations>, metric:<default|cc|ms>
@@ -317,6 +318,7 @@ int Run(int argc, char **argv)
   std::vector<Cell> sums(3);
   std::vector<int> refusals(3, 0);
   int rows = 0;
+  int elastixTimedRows = 0;
   for (const quilor::Study::Entry &target : study.Targets())
   {
     const ImageGeometry geometry = target.Image.Geometry();
@@ -402,16 +404,17 @@ int Run(int argc, char **argv)
       double pairSeconds = 0.0;
       for (quilor::ElastixPipeline::Aligned &result : results)
       {
-        pairSeconds += result.Seconds / atlasCount;
         if (result.Ok)
         {
+          pairSeconds += result.Seconds;
           warped.Images.push_back(std::move(result.Image));
           warped.Labels.push_back(std::move(result.Labels));
         }
       }
       row[2] = Fuse(*fusion, warped, image, truth);
       row[2].Seconds = Since(start);
-      row[2].PairSeconds = pairSeconds;
+      row[2].PairSeconds = warped.Labels.empty() ? 0.0 : pairSeconds / warped.Labels.size();
+      elastixTimedRows += !warped.Labels.empty();
     }
     std::printf("%-15s", conditions[target.ID].c_str());
     for (int c = 0; c < 3; ++c)
@@ -445,7 +448,7 @@ int Run(int argc, char **argv)
                 static_cast<double>(sums[c].Kept) / rows);
   }
   std::printf(" |        %6.1f %6.1f %6.1f", sums[0].PairSeconds / rows, sums[1].PairSeconds / rows,
-              sums[2].PairSeconds / rows);
+              sums[2].PairSeconds / std::max(1, elastixTimedRows));
   if (allFusions)
     std::printf(" |        %.3f    %.3f  %.3f", fusionSums[0] / rows, fusionSums[1] / rows,
                 fusionSums[2] / rows);

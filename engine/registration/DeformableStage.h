@@ -13,13 +13,14 @@
 // linearly between its voxels.
 //
 // Memory while it runs, in bytes, for a field grid of F voxels (F = G / s³
-// for a target of G voxels of v mm and a finest spacing s·v), counted from
-// ITK's code: about 370·F, that is the four displacement fields to the
-// middle from each side and their inverses (96·F, 3 doubles a voxel), the
-// output field and its inverse (48·F), one iteration's gradient, update and
-// composed fields and the metric's derivative (about 130·F), and the
-// metric's two gradient images (48·F); plus the two images at full size
-// and smoothed for the level (16·G).
+// for a target region of G voxels of v mm and a finest spacing s·v),
+// counted from ITK's code: about 280·F, that is the four displacement
+// fields to the middle from each side and their inverses (96·F, 3 doubles a
+// voxel), the output field and its inverse (48·F), and one iteration's
+// gradient, update and composed fields and the metric's derivative (about
+// 130·F); the metric takes its gradients where it measures, without
+// gradient images. Besides: the target's region cropped, the two images
+// smoothed for the level and the atlas image (about 16·G in all).
 
 #include "AtlasRegistration.h"
 
