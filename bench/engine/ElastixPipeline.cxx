@@ -149,14 +149,16 @@ std::vector<ElastixPipeline::Aligned> ElastixPipeline::AlignAll(const std::vecto
     WriteText(pair.Folder + "/bspline.txt", kElastixBSpline);
     const std::string f = quoted(pair.Folder);
     WriteText(pair.Folder + "/run.sh",
-              "elastix -f " + quoted(pair.Fixed) + " -m " + quoted(pair.Image) + " -p " + f +
-                "/affine.txt -p " + f + "/bspline.txt -out " + f + " -threads " +
-                std::to_string(elastixThreads) + " >" + f + "/elastix.out 2>&1 &&\n" +
+              "date +%s.%N >" + f + "/started &&\n" + "elastix -f " + quoted(pair.Fixed) + " -m " +
+                quoted(pair.Image) + " -p " + f + "/affine.txt -p " + f + "/bspline.txt -out " + f +
+                " -threads " + std::to_string(elastixThreads) + " >" + f +
+                "/elastix.out 2>&1 &&\n" +
                 "sed -e 's/(FinalBSplineInterpolationOrder 1)/(FinalBSplineInterpolationOrder 0)/' "
                 "-e 's/(ResultImagePixelType \"float\")/(ResultImagePixelType \"int\")/' " +
                 f + "/TransformParameters.1.txt >" + f + "/labels.txt &&\n" + "transformix -in " +
                 quoted(pair.Labels) + " -tp " + f + "/labels.txt -out " + f + "/labels -threads " +
-                std::to_string(threads) + " >" + f + "/transformix.out 2>&1\n");
+                std::to_string(threads) + " >" + f + "/transformix.out 2>&1 &&\n" +
+                "date +%s.%N >" + f + "/ended\n");
     list += pair.Folder + "/run.sh\n";
   }
   std::vector<Aligned> out(pairs.size());
@@ -177,6 +179,10 @@ std::vector<ElastixPipeline::Aligned> ElastixPipeline::AlignAll(const std::vecto
     out[i].Image = FromItk<float>(*ReadItkImage<Image>(image));
     out[i].Labels = FromItk<std::int32_t>(*ReadItkImage<LabelImage>(labels));
     out[i].Ok = true;
+    double started = 0.0, ended = 0.0;
+    std::ifstream(pairs[i].Folder + "/started") >> started;
+    std::ifstream(pairs[i].Folder + "/ended") >> ended;
+    out[i].Seconds = ended - started;
   }
   return out;
 }

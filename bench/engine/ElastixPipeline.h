@@ -25,6 +25,7 @@ public:
     Volume<float> Image;
     Volume<std::int32_t> Labels;
     bool Ok = false;
+    double Seconds = 0.0; // wall, of elastix and transformix, when Ok
   };
 
   // Returns whether elastix and transformix are on PATH.

@@ -1,6 +1,8 @@
 // realistic_benchmark <voxel size mm> <atlases> [tuning | judging] [--short]
-//                     [--affine] [--no-elastix] [--pairs] [--conditions=a,b]
-//                     [--keep-all] [--fusions]
+//                     [--affine] [--deformable] [--no-elastix] [--pairs]
+//                     [--conditions=a,b]
+//                     [--keep-all] [--fusions] [--field=key:value,...]
+//                     [--stage-threads=n]
 //
 // Makes the realistic demo study (whole heads, one target per condition:
 // bias and noise, another contrast, thick slices, oblique and flipped
@@ -18,7 +20,8 @@
 // on the tuning set and judged here on the other, never on the same one.
 // --short keeps the affine column alone, without elastix: a pass of seconds
 // that keeps the benchmark working. --affine leaves out the deformable
-// column, --no-elastix the elastix one, and --pairs prints a line for every
+// column, --deformable keeps it alone, --no-elastix leaves out the elastix
+// one, and --pairs prints a line for every
 // atlas-target pair of the engine's columns before the not-aligned rule
 // that compares a target's atlases: its similarity, the affine stage's
 // determinant, the Dice of that atlas's labels alone and why it was left
@@ -29,7 +32,15 @@
 // itself; --fusions adds, for the affine+deformable atlases, the Dice of each
 // fusion method (majority, patch, joint) on the same warped atlases. "s/pair"
 // is the mean wall seconds of one pair's registration and resampling, on one
-// thread.
+// thread (for elastix, of elastix and transformix, over the pairs that ran
+// through, and its mean over the targets that had any).
+// --field= sets the deformable stage's settings for this run, a
+// comma-separated list of finest:<mm>, iterations:<coarsest>x..x<finest>,
+// threshold:<convergence>, window:<iterations>, metric:<default|cc|ms>
+// (the registration's similarity, neighbourhood correlation, mean
+// squares), radius:<voxels> and sampling:<share>: the candidates a default
+// is chosen from. --stage-threads=n gives every pair n threads instead of
+// one. The last line is the process's peak resident memory.
 
 #include "AtlasLibrary.h"
 #include "AtlasSet.h"
@@ -44,6 +55,8 @@
 #include "ScratchFolder.h"
 #include "Study.h"
 
+#include <itkMultiThreaderBase.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -53,6 +66,7 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -109,6 +123,72 @@ void PrintCell(const Cell &cell, int atlasCount)
     std::printf(" | %-6.3f %-8.1f %2d/%-2d", cell.Dice, cell.Seconds, cell.Kept, atlasCount);
 }
 
+// Returns field with the changes that list (key:value,...) makes; throws
+// std::invalid_argument on a key or value it does not know.
+AtlasRegistration::FieldSettings ChangedField(AtlasRegistration::FieldSettings field,
+                                              const std::string &list)
+{
+  std::stringstream entries(list);
+  for (std::string entry; std::getline(entries, entry, ',');)
+  {
+    const std::size_t colon = entry.find(':');
+    const std::string key = entry.substr(0, colon);
+    const std::string value = colon == std::string::npos ? "" : entry.substr(colon + 1);
+    if (key == "finest")
+      field.FinestSpacing = std::stod(value);
+    else if (key == "iterations")
+    {
+      field.Iterations.clear();
+      std::stringstream counts(value);
+      for (std::string count; std::getline(counts, count, 'x');)
+        field.Iterations.push_back(std::stoi(count));
+    }
+    else if (key == "threshold")
+      field.ConvergenceThreshold = std::stod(value);
+    else if (key == "window")
+      field.ConvergenceWindow = std::stoi(value);
+    else if (key == "metric" && value == "default")
+      field.Similarity = AtlasRegistration::FieldMetric::Similarity;
+    else if (key == "metric" && value == "cc")
+      field.Similarity = AtlasRegistration::FieldMetric::NeighbourhoodCorrelation;
+    else if (key == "metric" && value == "ms")
+      field.Similarity = AtlasRegistration::FieldMetric::MeanSquares;
+    else if (key == "radius")
+      field.Radius = std::stoi(value);
+    else if (key == "sampling")
+      field.Sampling = std::stod(value);
+    else
+      throw std::invalid_argument("unknown field setting " + entry);
+  }
+  return field;
+}
+
+// Returns a line telling field.
+std::string Describe(const AtlasRegistration::FieldSettings &field)
+{
+  static const char *const kMetrics[] = { "default", "cc", "ms" };
+  std::ostringstream text;
+  text << "finest:" << field.FinestSpacing << ",iterations:";
+  for (std::size_t level = 0; level < field.Iterations.size(); ++level)
+    text << (level ? "x" : "") << field.Iterations[level];
+  text << ",threshold:" << field.ConvergenceThreshold << ",window:" << field.ConvergenceWindow
+       << ",metric:" << kMetrics[static_cast<int>(field.Similarity)] << ",radius:" << field.Radius
+       << ",sampling:" << field.Sampling;
+  return text.str();
+}
+
+// Returns the process's peak resident memory in MB, 0 when unknown.
+double PeakResidentMegabytes()
+{
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+  {
+    if (line.rfind("VmHWM:", 0) == 0)
+      return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0.0;
+}
+
 int Run(int argc, char **argv)
 {
   std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -119,11 +199,27 @@ int Run(int argc, char **argv)
   };
   const bool isShort = option("--short");
   const bool affineOnly = isShort || option("--affine");
-  const bool noElastix = isShort || option("--no-elastix");
+  const bool deformableOnly = !affineOnly && option("--deformable");
+  const bool noElastix = isShort || deformableOnly || option("--no-elastix");
   const bool pairLines = option("--pairs");
   const bool keepAll = option("--keep-all");
   const bool allFusions = option("--fusions");
   std::vector<std::string> only;
+  std::string fieldChanges;
+  unsigned stageThreads = 1;
+  for (auto given = arguments.begin(); given != arguments.end();)
+  {
+    if (given->rfind("--field=", 0) == 0)
+      fieldChanges = given->substr(8);
+    else if (given->rfind("--stage-threads=", 0) == 0)
+      stageThreads = static_cast<unsigned>(std::max(1, std::stoi(given->substr(16))));
+    else
+    {
+      ++given;
+      continue;
+    }
+    given = arguments.erase(given);
+  }
   for (auto given = arguments.begin(); given != arguments.end();)
   {
     if (given->rfind("--conditions=", 0) != 0)
@@ -140,8 +236,8 @@ int Run(int argc, char **argv)
       (arguments.size() == 3 && arguments[2] != "tuning" && arguments[2] != "judging"))
   {
     std::cerr << "Usage: realistic_benchmark <voxel size mm> <atlases> [tuning | judging] "
-                 "[--short] [--affine] [--no-elastix] [--pairs] [--conditions=a,b] "
-                 "[--keep-all] [--fusions]\n";
+                 "[--short] [--affine] [--deformable] [--no-elastix] [--pairs] [--conditions=a,b] "
+                 "[--keep-all] [--fusions] [--field=key:value,...] [--stage-threads=n]\n";
     return 2;
   }
   const int voxelSize = std::max(1, std::atoi(arguments[0].c_str()));
@@ -187,22 +283,27 @@ int Run(int argc, char **argv)
     }
   }
 
-  const quilor::EngineSettings defaults;
+  quilor::EngineSettings defaults;
+  defaults.Registration.Field = ChangedField(defaults.Registration.Field, fieldChanges);
   const std::unique_ptr<quilor::LabelFusion> fusion = defaults.MakeFusion();
   const unsigned threads = quilor::ParallelLoop::ThreadCount(0);
+  const unsigned pairsAtOnce = std::max(1u, threads / stageThreads);
   AtlasRegistration::UseOneThreadEach();
+  itk::MultiThreaderBase::SetGlobalDefaultNumberOfThreads(stageThreads);
   std::printf("Realistic study, %s set (seed %u), at %d mm, made in %.1f s: %d atlases, %zu "
               "targets, one per condition; %u threads, pairs side by side one thread each in "
               "every column; default fusion %s. Dice is the mean over the true labels, s the "
               "wall seconds per target of registration and fusion, kept the atlases fused.\n",
               tuning ? "tuning" : "judging", options.Seed, voxelSize, generationSeconds, atlasCount,
               study.Targets().size(), threads, fusion->Name().c_str());
+  std::printf("Deformable stage: %s; %u pairs at once, %u threads each.\n",
+              Describe(defaults.Registration.Field).c_str(), pairsAtOnce, stageThreads);
   std::printf("%-15s | %-22s | %-22s | %-22s\n", "condition", "affine", "affine+deformable",
               withElastix ? "elastix affine+B-spline" : "");
   std::printf("%-15s", "");
   for (int c = 0; c < 3; ++c)
     std::printf(" | %-6s %-8s %-5s", "Dice", "s", "kept");
-  std::printf(" | s/pair: affine  a+def");
+  std::printf(" | s/pair: affine  a+def elastix");
   if (allFusions)
     std::printf(" | a+def: majority patch  joint");
   std::printf("\n");
@@ -217,6 +318,7 @@ int Run(int argc, char **argv)
   std::vector<Cell> sums(3);
   std::vector<int> refusals(3, 0);
   int rows = 0;
+  int elastixTimedRows = 0;
   for (const quilor::Study::Entry &target : study.Targets())
   {
     const ImageGeometry geometry = target.Image.Geometry();
@@ -225,7 +327,7 @@ int Run(int argc, char **argv)
       quilor::AnalyzeImage::Open((folder / "truth" / (target.ID + "_seg_000.hdr")).string())
         .ReadLabels();
     std::vector<Cell> row(3);
-    for (std::size_t m = 0; m < (affineOnly ? 1u : 2u); ++m)
+    for (std::size_t m = deformableOnly ? 1u : 0u; m < (affineOnly ? 1u : 2u); ++m)
     {
       AtlasRegistration::Settings settings = defaults.Registration;
       settings.Stages = modes[m];
@@ -236,7 +338,7 @@ int Run(int argc, char **argv)
         AtlasRegistration::Prepare(settings, { image, geometry });
       std::vector<AtlasRegistration::Result> results(atlasCount);
       std::vector<double> pairSeconds(atlasCount);
-      quilor::ParallelLoop::Run(atlasCount, 0, [&](std::size_t a, unsigned) {
+      quilor::ParallelLoop::Run(atlasCount, pairsAtOnce, [&](std::size_t a, unsigned) {
         const auto pairStart = std::chrono::steady_clock::now();
         results[a] =
           AtlasRegistration::Register(settings, *prepared, { images[a], geometries[a] }, labels[a]);
@@ -299,16 +401,20 @@ int Run(int argc, char **argv)
       std::vector<quilor::ElastixPipeline::Aligned> results =
         quilor::ElastixPipeline::AlignAll(pairs, threads, 1, 1);
       Warped warped;
+      double pairSeconds = 0.0;
       for (quilor::ElastixPipeline::Aligned &result : results)
       {
         if (result.Ok)
         {
+          pairSeconds += result.Seconds;
           warped.Images.push_back(std::move(result.Image));
           warped.Labels.push_back(std::move(result.Labels));
         }
       }
       row[2] = Fuse(*fusion, warped, image, truth);
       row[2].Seconds = Since(start);
+      row[2].PairSeconds = warped.Labels.empty() ? 0.0 : pairSeconds / warped.Labels.size();
+      elastixTimedRows += !warped.Labels.empty();
     }
     std::printf("%-15s", conditions[target.ID].c_str());
     for (int c = 0; c < 3; ++c)
@@ -321,7 +427,8 @@ int Run(int argc, char **argv)
       refusals[c] += row[c].Run && row[c].Kept == 0;
       sums[c].PairSeconds += row[c].PairSeconds;
     }
-    std::printf(" |        %6.1f %6.1f", row[0].PairSeconds, row[1].PairSeconds);
+    std::printf(" |        %6.1f %6.1f %6.1f", row[0].PairSeconds, row[1].PairSeconds,
+                row[2].PairSeconds);
     if (allFusions)
       std::printf(" |        %.3f    %.3f  %.3f", fusionDice[0], fusionDice[1], fusionDice[2]);
     std::printf("\n");
@@ -340,13 +447,15 @@ int Run(int argc, char **argv)
     std::printf(" | %-6.3f %-8.1f %5.1f", sums[c].Dice / rows, sums[c].Seconds / rows,
                 static_cast<double>(sums[c].Kept) / rows);
   }
-  std::printf(" |        %6.1f %6.1f", sums[0].PairSeconds / rows, sums[1].PairSeconds / rows);
+  std::printf(" |        %6.1f %6.1f %6.1f", sums[0].PairSeconds / rows, sums[1].PairSeconds / rows,
+              sums[2].PairSeconds / std::max(1, elastixTimedRows));
   if (allFusions)
     std::printf(" |        %.3f    %.3f  %.3f", fusionSums[0] / rows, fusionSums[1] / rows,
                 fusionSums[2] / rows);
   std::printf("\nRefused targets (counted as Dice 0 in the mean): affine %d, affine+deformable "
               "%d, elastix %d.\n",
               refusals[0], refusals[1], refusals[2]);
+  std::printf("Peak resident memory of the process: %.0f MB.\n", PeakResidentMegabytes());
   return 0;
 }
 

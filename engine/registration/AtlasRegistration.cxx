@@ -10,6 +10,7 @@
 #include "LabelResampling.h"
 #include "LibraryText.h"
 
+#include <itkANTSNeighborhoodCorrelationImageToImageMetricv4.h>
 #include <itkAffineTransform.h>
 #include <itkBinaryBallStructuringElement.h>
 #include <itkBinaryDilateImageFilter.h>
@@ -26,6 +27,7 @@
 #include <itkImageRegistrationMethodv4.h>
 #include <itkLinearInterpolateImageFunction.h>
 #include <itkMattesMutualInformationImageToImageMetricv4.h>
+#include <itkMeanSquaresImageToImageMetricv4.h>
 #include <itkMultiThreaderBase.h>
 #include <itkOtsuMultipleThresholdsImageFilter.h>
 #include <itkRegistrationParameterScalesFromPhysicalShift.h>
@@ -70,6 +72,9 @@ constexpr double kHeadLevelSpacing = 4.0;
 // widened by this margin, mm, so that the metric sees the head's edge.
 constexpr double kHeadClosingRadius = 8.0;
 constexpr double kHeadMargin = 4.0;
+// The deformable stage's field covers the target's widened head and this
+// margin, mm, beyond it; outside, the affine transform alone holds.
+constexpr double kFieldMargin = 8.0;
 // Turns of the head, in degrees about the x, y and z axes, that the rigid
 // search starts from at the coarsest level, and its iterations each (no
 // more than the settings' iterations).
@@ -168,12 +173,9 @@ std::size_t Flood(MaskImage &mask, std::vector<std::size_t> start, unsigned char
     const std::size_t x = at % nx;
     const std::size_t y = (at / nx) % size[1];
     const std::size_t z = at / nxy;
-    const std::size_t next[6] = { x > 0 ? at - 1 : count,
-                                  x + 1 < nx ? at + 1 : count,
-                                  y > 0 ? at - nx : count,
-                                  y + 1 < size[1] ? at + nx : count,
-                                  z > 0 ? at - nxy : count,
-                                  z + 1 < size[2] ? at + nxy : count };
+    const std::size_t next[6] = { x > 0 ? at - 1 : count,   x + 1 < nx ? at + 1 : count,
+                                  y > 0 ? at - nx : count,  y + 1 < size[1] ? at + nx : count,
+                                  z > 0 ? at - nxy : count, z + 1 < size[2] ? at + nxy : count };
     for (std::size_t n : next)
     {
       if (n < count && value[n] == from)
@@ -227,8 +229,8 @@ void FillHoles(MaskImage &mask)
     const std::size_t x = at % size[0];
     const std::size_t y = (at / size[0]) % size[1];
     const std::size_t z = at / (size[0] * size[1]);
-    if (value[at] == 0 && (x == 0 || y == 0 || z == 0 || x + 1 == size[0] || y + 1 == size[1] ||
-                           z + 1 == size[2]))
+    if (value[at] == 0 &&
+        (x == 0 || y == 0 || z == 0 || x + 1 == size[0] || y + 1 == size[1] || z + 1 == size[2]))
     {
       border.push_back(at);
     }
@@ -357,6 +359,34 @@ Metric::Pointer MakeMetric(AtlasRegistration::Metric kind)
   return metric;
 }
 
+// Returns a new metric for the deformable stage as field says, the
+// settings' similarity standing for FieldMetric::Similarity.
+Metric::Pointer MakeFieldMetric(const AtlasRegistration::Settings &settings)
+{
+  const AtlasRegistration::FieldSettings &field = settings.Field;
+  Metric::Pointer metric;
+  switch (field.Similarity)
+  {
+    case AtlasRegistration::FieldMetric::Similarity:
+      return MakeMetric(settings.Similarity);
+    case AtlasRegistration::FieldMetric::NeighbourhoodCorrelation:
+    {
+      auto correlation = itk::ANTSNeighborhoodCorrelationImageToImageMetricv4<Image, Image>::New();
+      itk::Size<kDimension> radius;
+      radius.Fill(static_cast<itk::SizeValueType>(std::max(1, field.Radius)));
+      correlation->SetRadius(radius);
+      metric = correlation.GetPointer();
+      break;
+    }
+    case AtlasRegistration::FieldMetric::MeanSquares:
+      metric = itk::MeanSquaresImageToImageMetricv4<Image, Image>::New().GetPointer();
+      break;
+  }
+  metric->SetUseMovingImageGradientFilter(false);
+  metric->SetUseFixedImageGradientFilter(false);
+  return metric;
+}
+
 // Returns the pyramid levels that fit the image: the coarsest keeps at least
 // 8 voxels along every axis.
 int FittingLevels(const Image &image, int wanted)
@@ -390,6 +420,9 @@ struct AtlasRegistration::Prepared
   // similarity is measured, and its own information there.
   std::vector<Point> Samples;
   double OwnInformation = 0.0;
+  // A target's: the region of its finest level that holds the head with a
+  // margin, where the deformable stage's field lies.
+  Image::RegionType FieldRegion;
 };
 
 namespace
@@ -433,6 +466,43 @@ std::shared_ptr<Prepared> PrepareImage(const AtlasRegistration::Placed<float> &p
     }
   }
   return prepared;
+}
+
+// Returns the region of image that holds points, widened by margin mm
+// along every axis and kept inside the image; the whole image when points
+// is empty.
+Image::RegionType RegionAround(const Image &image, const std::vector<Point> &points, double margin)
+{
+  const Image::RegionType whole = image.GetLargestPossibleRegion();
+  if (points.empty())
+    return whole;
+  itk::ContinuousIndex<double, kDimension> low, high;
+  low.Fill(std::numeric_limits<double>::infinity());
+  high.Fill(-std::numeric_limits<double>::infinity());
+  for (const Point &point : points)
+  {
+    const auto at = image.TransformPhysicalPointToContinuousIndex<double>(point);
+    for (unsigned axis = 0; axis < kDimension; ++axis)
+    {
+      low[axis] = std::min(low[axis], at[axis]);
+      high[axis] = std::max(high[axis], at[axis]);
+    }
+  }
+  Image::IndexType first;
+  Image::SizeType size;
+  for (unsigned axis = 0; axis < kDimension; ++axis)
+  {
+    const double widen = margin / image.GetSpacing()[axis];
+    const auto begin = whole.GetIndex()[axis];
+    const auto end = begin + static_cast<itk::IndexValueType>(whole.GetSize()[axis]);
+    const auto from =
+      std::clamp(static_cast<itk::IndexValueType>(std::floor(low[axis] - widen)), begin, end - 1);
+    const auto to = std::clamp(static_cast<itk::IndexValueType>(std::ceil(high[axis] + widen)) + 1,
+                               from + 1, end);
+    first[axis] = from;
+    size[axis] = static_cast<itk::SizeValueType>(to - from);
+  }
+  return { first, size };
 }
 
 // Returns a spatial object of the mask of prepared, of its own.
@@ -699,6 +769,7 @@ AtlasRegistration::Prepare(const Settings &settings, const Placed<float> &target
   {
     std::shared_ptr<Prepared> prepared = PrepareImage(target, settings.Levels, kHeadMargin);
     prepared->Samples = MaskPoints(*prepared->Head);
+    prepared->FieldRegion = RegionAround(*prepared->Levels.back(), prepared->Samples, kFieldMargin);
     if (settings.Similarity == Metric::MutualInformation && !prepared->Samples.empty())
     {
       CompositeTransform::Pointer identity = CompositeTransform::New();
@@ -773,9 +844,9 @@ AtlasRegistration::Result AtlasRegistration::Register(const Settings &settings,
       transform->AddTransform(affine);
       if (settings.Stages == Mode::AffineDeformable)
       {
-        transform->AddTransform(
-          DeformableStage::Register(MakeMetric(settings.Similarity), fixed, moving, affine,
-                                    settings.Iterations));
+        transform->AddTransform(DeformableStage::Register(settings.Field, MakeFieldMetric(settings),
+                                                          fixed, target.FieldRegion, moving, affine,
+                                                          settings.Iterations));
       }
     }
     else

@@ -39,6 +39,36 @@ public:
     MutualInformation, // Mattes
     Correlation
   };
+  // The deformable stage's similarity: the settings' Similarity, ITK's
+  // neighbourhood correlation of the normalised images, or their mean
+  // squared difference.
+  enum class FieldMetric
+  {
+    Similarity,
+    NeighbourhoodCorrelation,
+    MeanSquares
+  };
+
+  // How the deformable stage (DeformableStage) runs. The defaults were
+  // chosen on the realistic study's tuning set at 2 mm with 3 atlases
+  // (realistic_benchmark 2 3 tuning --deformable --field=...): see the README.
+  struct FieldSettings
+  {
+    // The finest spacing of the displacement field, mm; each coarser level
+    // doubles it.
+    double FinestSpacing = 4.0;
+    // Iterations at each level, coarsest first (their count the levels).
+    std::vector<int> Iterations{ 20, 10 };
+    // Least change of the metric, over the last ConvergenceWindow
+    // iterations, below which a level ends early.
+    double ConvergenceThreshold = 1e-6;
+    int ConvergenceWindow = 10;
+    FieldMetric Similarity = FieldMetric::NeighbourhoodCorrelation;
+    int Radius = 1; // of the neighbourhood correlation, voxels of the level
+    // Share of the field's voxels where the metric is measured, on a
+    // regular grid; 1 for every voxel.
+    double Sampling = 1.0;
+  };
 
   struct Settings
   {
@@ -52,6 +82,7 @@ public:
     // the target's own (the mutual information of the target with itself),
     // for correlation the correlation.
     double LeastSimilarity = 0.0;
+    FieldSettings Field;
   };
 
   // A volume and where its voxels lie.

@@ -341,16 +341,12 @@ TEST_F(RegistrationTest, PairsStartedTogetherInAFreshProcessShareTheLibrarySafel
 // The anatomy of two heads differs locally, not only by an affine motion:
 // the phantom's blobs and outline are pushed by a smooth field of up to
 // 4 mm that no affine transform undoes. The deformable stage must recover
-// clearly more of the labels than the affine stage alone (measured: 0.684
-// against 0.460). The grid is finer
-// than the other cases' so that the two small blobs hold some hundred
-// voxels each: on the 2.5 mm grid they hold 11 and 23, and their Dice tells
-// sub-voxel luck rather than alignment.
-// Disabled while a known fault stands: the deformable stage is unstable on
-// this phantom. With the head found by ITK's component filters it reached
-// 0.684 from an affine 0.460; with the head found as now, 0.487 from an
-// affine 0.645.
-TEST_F(RegistrationTest, DISABLED_DeformableStageFollowsASmoothLocalDisplacement)
+// clearly more of the labels than the affine stage alone, and most of them
+// (measured: 0.862 against 0.473). The grid is finer than the other cases'
+// so that the two small blobs hold some hundred voxels each: on the 2.5 mm
+// grid they hold 11 and 23, and their Dice tells sub-voxel luck rather than
+// alignment.
+TEST_F(RegistrationTest, DeformableStageFollowsASmoothLocalDisplacement)
 {
   const Grid grid = CentredGrid(48, 1.25);
   const auto displaced = [](const Point &p) -> Point {
@@ -375,6 +371,7 @@ TEST_F(RegistrationTest, DISABLED_DeformableStageFollowsASmoothLocalDisplacement
     dice[m] = LabelOverlap::MeanDice(result.Labels, truth);
   }
   EXPECT_GT(dice[1], dice[0] + 0.08) << "affine " << dice[0] << ", deformable " << dice[1];
+  EXPECT_GT(dice[1], 0.75) << "affine " << dice[0] << ", deformable " << dice[1];
 }
 
 // A structure one voxel thin on the diagonal between two large labels, as a
@@ -389,7 +386,9 @@ TEST_F(RegistrationTest, ThinStructureSurvivesResamplingOntoACoarserGrid)
   constexpr int kDiagonal = 15; // odd: the structure halves the blocks it crosses
   const Grid fine = CentredGrid(16, 1.0);
   Grid coarse = CentredGrid(8, 2.0);
-  const auto label = [&](int i, int j) { return i + j < kDiagonal ? 1 : i + j == kDiagonal ? 2 : 3; };
+  const auto label = [&](int i, int j) {
+    return i + j < kDiagonal ? 1 : i + j == kDiagonal ? 2 : 3;
+  };
   Volume<std::int32_t> labels(fine.Size);
   Volume<float> image(fine.Size);
   for (int k = 0; k < fine.Size[2]; ++k)
@@ -399,9 +398,8 @@ TEST_F(RegistrationTest, ThinStructureSurvivesResamplingOntoACoarserGrid)
         labels(i, j, k) = label(i, j);
         image(i, j, k) = 40.0f * static_cast<float>(labels(i, j, k)) + static_cast<float>(k);
       }
-  const Volume<float> target = Sample<float>(coarse, [](const Point &p) {
-    return static_cast<float>(80.0 + p[0] + p[1]);
-  });
+  const Volume<float> target =
+    Sample<float>(coarse, [](const Point &p) { return static_cast<float>(80.0 + p[0] + p[1]); });
   settings.Stages = AtlasRegistration::Mode::None;
   settings.LeastSimilarity = -std::numeric_limits<double>::infinity();
   const AtlasRegistration::Result result = AtlasRegistration::Register(
@@ -433,6 +431,9 @@ TEST_F(RegistrationTest, RunningOutOfMemoryIsNoPoorMatch)
   ASSERT_GE(child, 0);
   if (child == 0)
   {
+    // The images' and fields' blocks must take new address space, not the
+    // heap that earlier cases of this process freed but still hold.
+    mallopt(M_MMAP_THRESHOLD, 64 << 10);
     malloc_trim(0);
     long pages = 0;
     std::FILE *statm = std::fopen("/proc/self/statm", "r");
