@@ -4,6 +4,7 @@
 
 #include "EngineRunner.h"
 #include "OutputToFiles.h"
+#include "ScratchDirectory.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -44,12 +45,9 @@ class Runner : public ::testing::Test
 protected:
   void SetUp() override
   {
-    char dir[] = "/tmp/quilor-runnerXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    this->Dir = dir;
+    this->Dir = this->Scratch.Folder();
     this->Engine = this->Dir + "/engine.sh";
   }
-  void TearDown() override { std::system(("rm -rf '" + this->Dir + "'").c_str()); }
 
   void WriteEngine(const std::string &body)
   {
@@ -64,6 +62,7 @@ protected:
     return runner.Execute(this->Engine, { "ids.txt", "2" });
   }
 
+  quilor::ScratchDirectory Scratch;
   std::string Dir, Engine;
 };
 

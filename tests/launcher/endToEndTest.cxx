@@ -1,5 +1,6 @@
 // The launcher runs the real engine on a small generated study.
 
+#include "ScratchDirectory.h"
 #include "TestFiles.h"
 #include "TestPanel.h"
 
@@ -37,8 +38,8 @@ namespace
 
 TEST(EndToEnd, LauncherSegmentsASmallStudy)
 {
-  char root[] = "/tmp/quilor-endtoendXXXXXX";
-  ASSERT_NE(mkdtemp(root), nullptr);
+  const quilor::ScratchDirectory scratch;
+  const std::string root = scratch.Folder();
   std::string study = std::string(root) + "/study";
   std::string make = std::string("\"" QUILOR_TEST_DEMO "\" '") + study + "' --small >/dev/null";
   ASSERT_EQ(std::system(make.c_str()), 0);
@@ -144,15 +145,14 @@ TEST(EndToEnd, LauncherSegmentsASmallStudy)
   Eval("rename ::tk_getOpenFile {}");
 
   gui->Delete();
-  EXPECT_EQ(std::system((std::string("rm -rf '") + root + "'").c_str()), 0);
 }
 
 // With an atlas count one too low, the last atlas's labels are kept, and the
 // Log shows the engine's reason.
 TEST(EndToEnd, AtlasCountTooLowKeepsTheAtlasLabelsAndTheLogSaysWhy)
 {
-  char root[] = "/tmp/quilor-endtoendXXXXXX";
-  ASSERT_NE(mkdtemp(root), nullptr);
+  const quilor::ScratchDirectory scratch;
+  const std::string root = scratch.Folder();
   const std::string study = std::string(root) + "/study";
   const std::string make =
     std::string("\"" QUILOR_TEST_DEMO "\" '") + study + "' --small >/dev/null";
@@ -208,7 +208,6 @@ TEST(EndToEnd, AtlasCountTooLowKeepsTheAtlasLabelsAndTheLogSaysWhy)
   controls->SetViewCallback(nullptr);
 
   gui->Delete();
-  EXPECT_EQ(std::system((std::string("rm -rf '") + root + "'").c_str()), 0);
 }
 
 std::set<std::string> Names(const std::string &dir)
@@ -223,8 +222,8 @@ std::set<std::string> Names(const std::string &dir)
 
 TEST(EndToEnd, StoppedEngineLeavesNoPartialSegmentation)
 {
-  char root[] = "/tmp/quilor-endtoendXXXXXX";
-  ASSERT_NE(mkdtemp(root), nullptr);
+  const quilor::ScratchDirectory scratch;
+  const std::string root = scratch.Folder();
   const std::string study = std::string(root) + "/study";
   const std::string make =
     std::string("\"" QUILOR_TEST_DEMO "\" '") + study + "' --small >/dev/null";
@@ -273,7 +272,6 @@ TEST(EndToEnd, StoppedEngineLeavesNoPartialSegmentation)
     nifti_image_free(image);
     nifti_image_free(labels);
   }
-  EXPECT_EQ(std::system((std::string("rm -rf '") + root + "'").c_str()), 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // std::bad_alloc from a replaced operator new, which is why this test has an
 // executable of its own (and no memcheck run, whose allocator it replaces).
 
+#include "ScratchDirectory.h"
 #include "TestPanel.h"
 
 #include "QUILORGlobals.h"
@@ -106,9 +107,7 @@ class RunException : public ::testing::Test
 protected:
   void SetUp() override
   {
-    char root[] = "/tmp/quilor-exceptionXXXXXX";
-    ASSERT_NE(mkdtemp(root), nullptr);
-    this->Root = root;
+    this->Root = this->Scratch.Folder();
     mkdir((this->Root + "/install").c_str(), 0755);
     this->Record = this->Root + "/record";
     std::snprintf(g_cInstallationDirectory, sizeof(g_cInstallationDirectory), "%s/install",
@@ -125,7 +124,6 @@ protected:
     {
       this->Gui->Delete();
     }
-    EXPECT_EQ(std::system(("rm -rf '" + this->Root + "'").c_str()), 0);
   }
 
   // A complete study of two images, the first an atlas; returns its list.
@@ -148,6 +146,7 @@ protected:
   }
 
   TestPanel *Gui = nullptr;
+  quilor::ScratchDirectory Scratch;
   std::string Root, Record;
 };
 

@@ -21,6 +21,9 @@ public:
   // The directory's path, ending in a slash.
   const std::string &Path() const { return path_; }
 
+  // The directory's path without its trailing slash.
+  std::string Folder() const { return path_.substr(0, path_.size() - 1); }
+
   // Returns the contents of every file below the directory, by path
   // relative to it (directories are listed with a trailing slash, and
   // named pipes and other files that are not regular with a trailing bar,

@@ -3,11 +3,13 @@
 
 #include "DemoLabelTable.h"
 #include "LabelNameTable.h"
+#include "ScratchDirectory.h"
 #include "StudyFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace
@@ -16,9 +18,14 @@ namespace
 class LabelNameTableTest : public ::testing::Test
 {
 protected:
-  void SetUp() override { Folder = MakeTemporaryFolder(); }
-  void TearDown() override { RemoveTree(Folder); }
+  void SetUp() override
+  {
+    Scratch = std::make_unique<quilor::ScratchDirectory>();
+    Folder = Scratch->Folder();
+  }
+  void TearDown() override { Scratch.reset(); }
 
+  std::unique_ptr<quilor::ScratchDirectory> Scratch;
   std::string Folder;
 };
 
@@ -67,8 +74,7 @@ TEST_F(LabelNameTableTest, ALineOfAnotherFormIsNamed)
   };
   for (const Case &c : cases)
   {
-    RemoveTree(Folder);
-    Folder = MakeTemporaryFolder();
+    SetUp();
     WriteTextFile(Folder + "/" + c.File, c.Text);
     LabelNameTable table;
     std::string problem;

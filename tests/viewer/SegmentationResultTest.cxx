@@ -5,6 +5,7 @@
 // over an image named freely.
 
 #include "SegmentationResult.h"
+#include "ScratchDirectory.h"
 #include "StudyFiles.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,8 @@ TEST(SegmentationResult, StoredSlicesAreShownUpright)
     { "sagittal: slices from the right to the left", 2, { 2, 4, 3 }, { 3, 1, 2 },
       [](int x, int y, int z) { return std::array<int, 3>{ y, z, 1 - x }; } },
   };
-  const std::string study = MakeTemporaryFolder();
+  const quilor::ScratchDirectory scratch;
+  const std::string study = scratch.Folder();
   std::filesystem::create_directory(study + "/truth");
   std::vector<double> values;
   for (int i = 0; i < stored[0] * stored[1] * stored[2]; ++i)
@@ -90,7 +92,6 @@ TEST(SegmentationResult, StoredSlicesAreShownUpright)
   EXPECT_FALSE(mirrored.LoadImages(study + "/02_seg_000.hdr"));
   EXPECT_NE(mirrored.Problem().find("does not lie where its image"), std::string::npos)
     << mirrored.Problem();
-  RemoveTree(study);
 }
 
 // A NIfTI-1 header and what the viewer must make of it: the upright
@@ -147,7 +148,8 @@ TEST(SegmentationResult, WorldPointsAndLettersFollowTheHeader)
   {
     values.push_back(i);
   }
-  const std::string study = MakeTemporaryFolder();
+  const quilor::ScratchDirectory scratch;
+  const std::string study = scratch.Folder();
   for (const GeometryCase &g : cases)
   {
     SCOPED_TRACE(g.Name);
@@ -186,12 +188,12 @@ TEST(SegmentationResult, WorldPointsAndLettersFollowTheHeader)
       EXPECT_GT(next[a] > g.Voxel[a] ? step : -step, 0) << "axis " << a;
     }
   }
-  RemoveTree(study);
 }
 
 TEST(SegmentationResult, ASegmentationOpensOverAnImageNamedFreely)
 {
-  const std::string folder = MakeTemporaryFolder();
+  const quilor::ScratchDirectory scratch;
+  const std::string folder = scratch.Folder();
   std::vector<double> values;
   for (int i = 0; i < 24; ++i)
   {
@@ -214,7 +216,6 @@ TEST(SegmentationResult, ASegmentationOpensOverAnImageNamedFreely)
   EXPECT_FALSE(result.Load(folder + "/small.hdr", folder + "/head.hdr"));
   EXPECT_NE(result.Problem().find("is not the grid of its image"), std::string::npos)
     << result.Problem();
-  RemoveTree(folder);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // files that cannot be shown give a message in the window, never a Tk error.
 
 #include "RootFrameEnvironment.h"
+#include "ScratchDirectory.h"
 #include "StudyFiles.h"
 #include "TkSession.h"
 #include "vtkKWApplication.h"
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -88,7 +90,8 @@ class SegmentationViewerTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    Study = MakeTemporaryFolder();
+    Scratch = std::make_unique<quilor::ScratchDirectory>();
+    Study = Scratch->Folder();
     std::filesystem::create_directory(Study + "/truth");
     const std::array<double, 3> spacing{ 1, 1, 2 };
     WriteAnalyzePair(Study + "/02_cbq_000.hdr", kSize, spacing, DT_FLOAT32,
@@ -109,7 +112,7 @@ protected:
     }
     Tk({ "update" });
     EXPECT_EQ(Tk({ "set", "::bgerrors" }), "");
-    RemoveTree(Study);
+    Scratch.reset();
   }
 
   // Makes, fills and shows a viewer; returns what LoadSegmentation did.
@@ -140,6 +143,7 @@ protected:
     return Viewer->GetHoverText();
   }
 
+  std::unique_ptr<quilor::ScratchDirectory> Scratch;
   std::string Study;
   vtkKWSegmentationViewer *Viewer = nullptr;
 };
@@ -552,7 +556,6 @@ TEST_F(SegmentationViewerTest, FilesThatCannotBeShownGiveAMessage)
   // Each case on a study of its own, with a viewer of its own.
   for (const Case &c : cases)
   {
-    RemoveTree(Study);
     SetUp();
     c.Spoil(Study);
     EXPECT_EQ(Show(Study + c.Header), 0) << c.What;

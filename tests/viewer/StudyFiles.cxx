@@ -90,19 +90,3 @@ void WriteTextFile(const std::string &path, const std::string &text)
 {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
-
-std::string MakeTemporaryFolder()
-{
-  std::string pattern = (std::filesystem::temp_directory_path() / "quilor-viewer-XXXXXX").string();
-  if (!mkdtemp(pattern.data()))
-  {
-    throw std::runtime_error("no temporary folder");
-  }
-  return pattern;
-}
-
-void RemoveTree(const std::string &path)
-{
-  std::error_code error;
-  std::filesystem::remove_all(path, error);
-}

@@ -23,10 +23,4 @@ void WriteNiftiPair(const std::string &headerPath, const std::array<int, 3> &siz
 // Writes 'text' to 'path'.
 void WriteTextFile(const std::string &path, const std::string &text);
 
-// Returns a new empty folder below the temporary folder.
-std::string MakeTemporaryFolder();
-
-// Removes 'path' and everything in it.
-void RemoveTree(const std::string &path);
-
 #endif
