@@ -8,8 +8,8 @@
 //                         milliseconds from writing the line to the area
 //                         changing, or "timeout"
 //
-// Each sample writes a progress line whose value differs from the last
-// one's to the standard output, then reads the area back from the screen
+// Each sample writes a progress line whose value is above the last one's
+// to the standard output, then reads the area back from the screen
 // until it differs from the picture taken just before. Exits 0 when every
 // sample was drawn, else 1.
 
@@ -100,7 +100,8 @@ int main()
   for (int i = 0; i < samples; ++i)
   {
     ImagePtr before = Grab(display, area);
-    const double fraction = (i % 2 == 0) ? 0.8 : 0.2;
+    // Rising values, since the gauge covers the whole study and never moves back.
+    const double fraction = static_cast<double>(i + 1) / (samples + 1);
     const Clock::time_point written = Clock::now();
     std::printf("<filter-progress>%.4f</filter-progress>\n", fraction);
     std::fflush(stdout);
